@@ -1,0 +1,178 @@
+// The main window as it opens: its controls, texts, initial states, groups, the port list and
+// the window menu with the About box.
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include "dialog_driver.h"
+#include "station_window_fixture.h"
+#include "ui/about_dialog.h"
+
+namespace {
+
+struct ControlSpec {
+    int id;
+    const char* text;
+    bool enabled;
+    bool shown;
+    const char* group;   // title of the group box it sits in; "" for none
+};
+
+const ControlSpec kControls[] = {
+    {1002, "&Identify PROM", true, true, "PROM operations"},
+    {1003, "&Read PROM into buffer", false, true, "PROM operations"},
+    {1023, "Reset &High", false, true, "Program Options"},
+    {1024, "Reset L&ow", false, true, "Program Options"},
+    {1025, "S&erial Output", false, true, "Program Options"},
+    {1026, "Par&allel Output", false, true, "Program Options"},
+    {1027, "Busy &Floating", false, true, "Program Options"},
+    {1028, "Busy Pulled &Down", false, true, "Program Options"},
+    {1004, "&Program PROM from buffer", false, true, "PROM operations"},
+    {1005, "&Compare PROM to buffer", false, true, "PROM operations"},
+    {1001, "&Load file into buffer", false, true, "File operations"},
+    {1006, "&Save buffer to a file", false, true, "File operations"},
+    {1007, "PROM name:", true, true, "PROM information"},
+    {1011, "PROM blank:", true, true, "PROM information"},
+    {1010, "Reset active:", true, true, "PROM information"},
+    {1020, "", true, true, "PROM information"},
+    {1019, "", true, true, "PROM information"},
+    {1009, "Word size:", true, false, "PROM information"},
+    {1008, "PROM size:", true, false, "PROM information"},
+    {1022, "Status:", true, false, "PROM information"},
+    {1021, "", true, false, "PROM information"},
+    {1013, "Buffer Contents: Empty", true, true, "Buffer operations"},
+    {1016, "CheckSum: 0x0000", true, true, "Buffer operations"},
+    {1014, "&View Buffer", false, true, "Buffer operations"},
+    {1015, "LPT Port", true, true, ""},
+    {1, "&Quit", true, true, ""},
+};
+
+std::string GroupTitle(QWidget* control) {
+    for (QWidget* parent = control->parentWidget(); parent; parent = parent->parentWidget()) {
+        if (auto* group = qobject_cast<QGroupBox*>(parent)) {
+            return group->title().toStdString();
+        }
+    }
+    return "";
+}
+
+using MainWindowControls = StationWindowTest;
+
+TEST_F(MainWindowControls, OpenWithTheirTextsStatesAndGroups) {
+    for (const ControlSpec& spec : kControls) {
+        SCOPED_TRACE(spec.id);
+        EXPECT_EQ(Text(spec.id), spec.text);
+        EXPECT_EQ(Enabled(spec.id), spec.enabled);
+        EXPECT_EQ(Shown(spec.id), spec.shown);
+        EXPECT_EQ(GroupTitle(Find(spec.id)), spec.group);
+    }
+    EXPECT_EQ(Find(1018)->objectName(), "control1018");
+    EXPECT_EQ(qobject_cast<QGroupBox*>(Find(1018))->title(), "PROM information");
+    EXPECT_EQ(Window().windowTitle(), "Xilinx Serial PROM Programmer - Version 4.1 - 8/21/04");
+    EXPECT_FALSE(Window().windowIcon().isNull());
+    EXPECT_TRUE(Window().windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(Find<QPushButton>(1)->isDefault());
+    EXPECT_TRUE(operatorScript.messages.empty());   // version 8: no driver message
+}
+
+TEST_F(MainWindowControls, PortListIsSortedAndShowsThePortBase) {
+    auto* ports = Find<QComboBox>(1012);
+    ASSERT_EQ(ports->count(), 3);
+    EXPECT_EQ(ports->itemText(0), "LPT1 (0x378)");
+    EXPECT_EQ(ports->itemText(1), "LPT2 (0x278)");
+    EXPECT_EQ(ports->itemText(2), "OLD LPT1 (0x3BC)");
+    QStringList sorted{ports->itemText(0), ports->itemText(1), ports->itemText(2)};
+    sorted.sort();
+    EXPECT_EQ(sorted.first(), ports->itemText(0));
+    EXPECT_EQ(sorted.last(), ports->itemText(2));
+    EXPECT_EQ(ports->currentIndex(), 0);
+}
+
+TEST_F(MainWindowControls, OptionPairsStartUnsetAndStaySetOncePressed) {
+    MainDialog& window = Window();
+    window.TakeOptionChoices();
+    EXPECT_EQ(window.resetChoice, -1);
+    EXPECT_EQ(window.busyChoice, -1);
+    EXPECT_EQ(window.outputChoice, -1);
+
+    for (int id = 1023; id <= 1028; ++id) {
+        Find(id)->setEnabled(true);
+        EXPECT_TRUE(Find<QAbstractButton>(id)->isCheckable());
+        EXPECT_FALSE(Find<QAbstractButton>(id)->isChecked());
+    }
+    Click(1024);   // Reset Low
+    Click(1027);   // Busy Floating
+    Click(1024);   // pressing it again keeps the pair set
+    window.TakeOptionChoices();
+    EXPECT_EQ(window.resetChoice, 1);
+    EXPECT_EQ(window.busyChoice, 0);
+    EXPECT_EQ(window.outputChoice, -1);
+
+    Click(1023);   // moves the reset choice, leaves the others
+    Click(1026);
+    window.TakeOptionChoices();
+    EXPECT_EQ(window.resetChoice, 0);
+    EXPECT_FALSE(Find<QAbstractButton>(1024)->isChecked());
+    EXPECT_EQ(window.busyChoice, 0);
+    EXPECT_EQ(window.outputChoice, 1);
+}
+
+TEST_F(MainWindowControls, QuitTakesTheOptionChoicesAndEndsTheWindow) {
+    Find(1023)->setEnabled(true);
+    Click(1023);
+    Click(1);
+    EXPECT_EQ(Window().result(), QDialog::Accepted);
+    EXPECT_EQ(Window().resetChoice, 0);
+}
+
+TEST_F(MainWindowControls, WindowMenuOpensTheAboutBox) {
+    auto* menuButton = Window().findChild<QToolButton*>("systemMenuButton");
+    ASSERT_NE(menuButton, nullptr);
+    ASSERT_NE(menuButton->menu(), nullptr);
+    QList<QAction*> entries = menuButton->menu()->actions();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_TRUE(entries[0]->isSeparator());
+    EXPECT_EQ(entries[1]->text(), "&About TOBRANE...");
+
+    std::string caption, product, version, date;
+    QTimer::singleShot(0, [&] {
+        auto* about = qobject_cast<AboutDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(about, nullptr);
+        caption = about->windowTitle().toStdString();
+        product = about->findChild<QLabel*>("aboutProduct")->text().toStdString();
+        version = about->findChild<QLabel*>("control1027")->text().toStdString();
+        date = about->findChild<QLabel*>("control1028")->text().toStdString();
+        EXPECT_FALSE(about->findChild<QLabel*>("aboutIcon")->pixmap().isNull());
+        about->accept();
+    });
+    entries[1]->trigger();
+    EXPECT_EQ(caption, "About TOBRANE.exe");
+    EXPECT_EQ(product, "Xilinx Serial PROM Programmer");
+    EXPECT_EQ(version, "TOBRANE Version 4.1");
+    EXPECT_EQ(date, "8/21/04");
+}
+
+TEST_F(MainWindowControls, RightButtonOnTheBackgroundIsReported) {
+    int presses = 0;
+    QObject::connect(&Window(), &MainDialog::rightButtonPressed, [&presses] { ++presses; });
+    Window().show();   // laid out, so that the corner is background
+    // The right press opens the PROM information, which is closed again here.
+    OnNextModalDialog([](QWidget* information) { qobject_cast<QDialog*>(information)->reject(); });
+    const QPointF inside(5, 5);
+    QMouseEvent right(QEvent::MouseButtonPress, inside, Window().mapToGlobal(inside), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(&Window(), &right);
+    QMouseEvent left(QEvent::MouseButtonPress, inside, Window().mapToGlobal(inside), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Window(), &left);
+    EXPECT_EQ(presses, 1);
+}
+
+}  // namespace
