@@ -2,11 +2,13 @@
 
 #include "engine/programmer.h"
 #include "ui/wait_cursor_guard.h"
+#include "ui/caption_width.h"
 #include "ui_prom_info_dialog.h"
 
 PromInfoDialog::PromInfoDialog(Programmer& programmer, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::PromInfoDialog>()) {
     ui->setupUi(this);
+    FitWidthToCaption(*this);
     if (programmer.currentDevice) {
         Fill(programmer);
     }
@@ -24,7 +26,11 @@ void PromInfoDialog::Fill(Programmer& programmer) {
         QString::asprintf("PROM size: %lu x 1 bit", static_cast<unsigned long>(displayedDevice.sizeBits)));
     // A part whose reset polarity was programmed is no longer blank, whatever its data.
     const bool blank = programmer.BlankCheck() == 1 && programmer.resetPolarity == 1;
-    ui->control1011->setText(blank ? QStringLiteral("PROM blank: Yes") : QStringLiteral("PROM blank: No"));
+    if (programmer.stopRequested) {
+        ui->control1011->setText(QStringLiteral("PROM blank: Not checked"));   // the operator stopped it
+    } else {
+        ui->control1011->setText(blank ? QStringLiteral("PROM blank: Yes") : QStringLiteral("PROM blank: No"));
+    }
     ui->control1012->setText(QStringLiteral("Manufacturer Code: FF FF FF C9"));
     ui->control1013->setText(
         QString::asprintf("Device ID or Product Code: FF FF FF %02X", unsigned{programmer.currentDevice->idCode}));
