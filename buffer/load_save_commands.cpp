@@ -57,9 +57,9 @@ void BufferFileCommands::LoadFrom(const std::string& path) {
         return;
     }
     // A file with nothing in it (a text file named .mcs, say) must not pass for an erased image.
-    if (loaded.count == 0 && loaded.fileError.empty()) {
+    if (loaded.HoldsNoData()) {
         operatorServices.SetWaitCursor(false);
-        Warn("The file holds no data records", kLoadWarningCaption);
+        Warn(kNoDataRecordsText, kLoadWarningCaption);
         return;
     }
 
@@ -82,7 +82,7 @@ void BufferFileCommands::LoadFrom(const std::string& path) {
 
     if (!loaded.fileError.empty()) {
         Warn("File could not be read: " + loaded.fileError, kLoadWarningCaption);
-    } else if (warning == LoadWarning::AddressRange || warning == LoadWarning::Checksum) {
+    } else if (warning != LoadWarning::None && warning != LoadWarning::Truncated) {
         Warn(LoadWarningText(warning), kLoadWarningCaption);
     }
 }

@@ -297,6 +297,7 @@ uint32_t RecordFile::ReadIntelHex(uint8_t* data, uint32_t capacity, uint32_t& st
     }
     SeekToStart();
     IntelHexReading reading{data, capacity, status};
+    bool endedByRecord = false;
     while (SkipPast(':')) {
         bool goOn = false;
         // A record that lies wholly in the read block (any record can, or this one by its length
@@ -313,8 +314,12 @@ uint32_t RecordFile::ReadIntelHex(uint8_t* data, uint32_t capacity, uint32_t& st
             goOn = ReadIntelHexRecord(fields, reading);
         }
         if (!goOn) {
+            endedByRecord = true;
             break;
         }
+    }
+    if (!endedByRecord && status == STATUS_NONE) {
+        status = STATUS_NO_END_RECORD;
     }
     return Saturated(reading.count);
 }
@@ -368,13 +373,24 @@ uint32_t RecordFile::ReadSRecord(uint8_t* data, uint32_t capacity, uint32_t& sta
     }
     SeekToStart();
     uint64_t count = 0;
+    // An end record, or a record count (which some tools write instead of an end record), says
+    // the file was written to its end.
+    bool endSeen = false;
     while (SkipPast('S')) {
         const int type = NextChar();
-        if (type == '0' || type == '5' || type == '6') {
-            continue;   // header and record-count records carry no data
+        if (type == '5' || type == '6') {
+            endSeen = true;
+            continue;   // record counts carry no data
+        }
+        if (type == '0') {
+            continue;   // nor does the header
+        }
+        if (type < 0) {
+            break;   // the file ends after the 'S'
         }
         if (type < '1' || type > '3') {
-            break;   // S7, S8, S9 end the data, and so does anything unknown
+            endSeen = true;   // S7, S8, S9 end the data, and so does anything unknown
+            break;
         }
         const uint32_t addressBytes = static_cast<uint32_t>(type - '0') + 1;
         const uint32_t byteCount = ReadSRecordByte();
@@ -415,6 +431,9 @@ uint32_t RecordFile::ReadSRecord(uint8_t* data, uint32_t capacity, uint32_t& sta
             status = STATUS_CHECKSUM;
             break;
         }
+    }
+    if (!endSeen && status == STATUS_NONE) {
+        status = STATUS_NO_END_RECORD;
     }
     return Saturated(count);
 }

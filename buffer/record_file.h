@@ -10,6 +10,7 @@
 constexpr uint32_t STATUS_NONE = 0;
 constexpr uint32_t STATUS_ADDRESS_RANGE = 1;   // a data byte's address lies at or beyond the capacity
 constexpr uint32_t STATUS_CHECKSUM = 2;        // a record's checksum did not match, or it was cut short
+constexpr uint32_t STATUS_NO_END_RECORD = 3;   // the file ended before an end record: it may have been cut short
 
 // Transfer directions.
 constexpr uint16_t TRANSFER_READ = 0;

@@ -89,6 +89,8 @@ void ReadOpenFile(RecordFile& file, uint8_t* data, uint32_t capacity, LoadResult
         result.warning = LoadWarning::AddressRange;
     } else if (result.status == STATUS_CHECKSUM) {
         result.warning = LoadWarning::Checksum;
+    } else if (result.status == STATUS_NO_END_RECORD) {
+        result.warning = LoadWarning::NoEndRecord;
     }
 }
 
@@ -144,6 +146,8 @@ const char* LoadWarningText(LoadWarning warning) {
         return "Address in file is too large for the buffer";
     case LoadWarning::Checksum:
         return "Checksum failed while reading data";
+    case LoadWarning::NoEndRecord:
+        return "The file has no end record; it may be incomplete";
     case LoadWarning::None:
         break;
     }

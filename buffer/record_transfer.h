@@ -14,7 +14,7 @@ enum class RecordFormat { IntelHex, SRecord, Binary, Unknown };
 RecordFormat FormatForFileName(const std::string& nameWithoutFolder);
 
 // At most one warning per load; a truncation hides the reader's status.
-enum class LoadWarning { None, Truncated, AddressRange, Checksum };
+enum class LoadWarning { None, Truncated, AddressRange, Checksum, NoEndRecord };
 
 // The operator's text for a warning; empty for None.
 const char* LoadWarningText(LoadWarning warning);
@@ -26,7 +26,13 @@ struct LoadResult {
     uint32_t status = STATUS_NONE;                // the reader's status
     LoadWarning warning = LoadWarning::None;
     std::string fileError;                        // an error of the file layer, named; empty when none
+    // Read whole without a single data byte (a text file named .mcs, an empty file): such a
+    // file must be refused, never taken for an erased image.
+    bool HoldsNoData() const { return format != RecordFormat::Unknown && count == 0 && fileError.empty(); }
 };
+
+// The sentence that refuses a file which holds no data.
+inline constexpr char kNoDataRecordsText[] = "The file holds no data records";
 
 // Reads the file at `path` into data[0, capacity) by the format its name selects. The buffer is
 // not cleared first: the caller does that. Whatever was read before a warning or a file error

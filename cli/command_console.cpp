@@ -12,7 +12,7 @@ CommandConsole::CommandConsole(const CommandLine& line, std::istream& in, std::o
               {&in, &out, line.streamFormat},
               report ? &*report : nullptr} {
     if (report && line.files.size() == 1) {
-        report->Fields().AddText("file", line.files[0]);
+        report->SetFile(line.files[0]);
     }
 }
 

@@ -30,7 +30,7 @@ constexpr CommandSpec kCommands[] = {
     {"produce", Command::Produce, 1, "IMAGE"},
 };
 
-enum class OptionGroup { Station, PartType, BufferSize, From, OptionBits, Production, Json, StreamFormat };
+enum class OptionGroup { Station, PartType, BufferSize, From, OptionBits, Production, Json, StreamFormat, Force };
 
 struct OptionSpec {
     std::string_view name;
@@ -54,6 +54,7 @@ constexpr OptionSpec kOptions[] = {
     {"--count", true, OptionGroup::Production},
     {"--json", false, OptionGroup::Json},
     {"--format", true, OptionGroup::StreamFormat},
+    {"--force", false, OptionGroup::Force},
 };
 
 struct GivenOption {
@@ -81,6 +82,7 @@ bool GroupAllowed(OptionGroup group, Command command) {
     case OptionGroup::From:
         return command == Command::Dump;
     case OptionGroup::OptionBits:
+    case OptionGroup::Force:
         return command == Command::Program || command == Command::Produce;
     case OptionGroup::Production:
         return command == Command::Produce;
@@ -191,6 +193,7 @@ bool ParseFault(const std::string& value, FaultChoice& fault, std::string& error
         {"absent", InjectedFault::Absent},         {"flat-battery", InjectedFault::FlatBattery},
         {"no-pulse", InjectedFault::NoPulse},      {"endless-pulse", InjectedFault::EndlessPulse},
         {"pulled", InjectedFault::Pulled},         {"port-lost", InjectedFault::PortLost},
+        {"vanished", InjectedFault::Vanished},
     };
     const size_t at = value.find('@');
     const std::string name = value.substr(0, at);
@@ -203,8 +206,8 @@ bool ParseFault(const std::string& value, FaultChoice& fault, std::string& error
     uint32_t accesses = 0;
     const bool countGood = at == std::string::npos || ParseNumber(value.substr(at + 1), accesses);
     if (fault.fault == InjectedFault::None || !countGood) {
-        error = "--fault must be absent, flat-battery, no-pulse, endless-pulse, pulled or port-lost, optionally "
-                "followed by @ACCESSES";
+        error = "--fault must be absent, flat-battery, no-pulse, endless-pulse, pulled, port-lost or vanished, "
+                "optionally followed by @ACCESSES";
         return false;
     }
     fault.afterAccesses = accesses;
@@ -287,6 +290,10 @@ bool ApplyOption(const GivenOption& option, CommandLine& line, std::string& erro
     }
     if (name == "--json") {
         line.json = true;
+        return true;
+    }
+    if (name == "--force") {
+        line.force = true;
         return true;
     }
     if (name == "--format") {

@@ -13,7 +13,7 @@ enum class Command { Devices, Ports, Identify, Blank, Read, Convert, Checksum, D
 
 // A programmer fault the simulator injects for a rehearsal: from the start, or after a number
 // of register accesses.
-enum class InjectedFault { None, Absent, FlatBattery, NoPulse, EndlessPulse, Pulled, PortLost };
+enum class InjectedFault { None, Absent, FlatBattery, NoPulse, EndlessPulse, Pulled, PortLost, Vanished };
 struct FaultChoice {
     InjectedFault fault = InjectedFault::None;
     uint64_t afterAccesses = 0;
@@ -50,6 +50,7 @@ struct CommandLine {
     uint32_t partCount = 0;                   // produce: parts to do; 0 until the operator stops
     bool json = false;                                   // --json
     RecordFormat streamFormat = RecordFormat::Unknown;   // --format: the format of "-"
+    bool force = false;                                  // --force: program an image that loaded with a warning
 };
 
 // The largest buffer --size accepts: well above the largest part.

@@ -19,7 +19,8 @@ int RunPorts(const Console& console);
 int RunIdentify(Programmer& programmer, const Console& console);
 int RunBlank(Programmer& programmer, const Console& console);
 int RunRead(Programmer& programmer, const std::string& file, const Console& console);
-int RunProgram(Programmer& programmer, const std::string& file, const OptionBitChoices& optionBits,
+// `force`: program an image that loaded with a warning as it loaded.
+int RunProgram(Programmer& programmer, const std::string& file, const OptionBitChoices& optionBits, bool force,
                const Console& console);
 int RunVerify(Programmer& programmer, const std::string& file, const Console& console);
 // A production run: one part after another from the station, until the count or the operator ends it.

@@ -13,7 +13,7 @@ int RunProduce(const CommandLine& line, Station& station, const Console& console
         console.Error(error);
         return kExitFailed;
     }
-    const ProductionJob job{line.files[0], line.deviceType, line.optionBits, line.partCount};
+    const ProductionJob job{line.files[0], line.deviceType, line.optionBits, line.partCount, line.force};
     Programmer& programmer = station.GetProgrammer();
     NextPart nextPart;
     if (station.IsSimulated()) {

@@ -3,7 +3,7 @@
 #include "cli/part_steps.h"
 
 namespace cli {
-int RunProgram(Programmer& programmer, const std::string& file, const OptionBitChoices& optionBits,
+int RunProgram(Programmer& programmer, const std::string& file, const OptionBitChoices& optionBits, bool force,
                const Console& console) {
     if (!CheckLoadName(file, console) || !IdentifyPart(programmer, console)) {
         return kExitFailed;
@@ -11,7 +11,7 @@ int RunProgram(Programmer& programmer, const std::string& file, const OptionBitC
     if (!CheckOptionBitsFit(*programmer.currentDevice, optionBits, console)) {
         return kExitUsage;
     }
-    if (!LoadPartImage(programmer, file, "the PROM was not programmed", console)) {
+    if (!LoadPartImage(programmer, file, kNotProgrammedUnforced, console, force)) {
         return kExitFailed;
     }
     ProgramConflicts conflicts;
@@ -21,6 +21,8 @@ int RunProgram(Programmer& programmer, const std::string& file, const OptionBitC
     }
     uint16_t progress = 0;
     const int32_t result = programmer.ProgramDevice(&progress, OptionsWord(optionBits), 0, 0);
+    // Programming read the option bits again after setting them.
+    ReportPart(programmer, console);
     if (progress >= 100 && result == 0) {
         console.out << "PROM programmed and verified successfully\n";
         return kExitSuccess;

@@ -80,6 +80,10 @@ LoadOutcome LoadImage(const std::string& path, uint8_t* data, uint32_t capacity,
         console.Error(WithReason("File could not be read", path, result.fileError));
         return LoadOutcome::Failed;
     }
+    if (result.HoldsNoData()) {
+        console.Error(std::string(kNoDataRecordsText) + ": " + path);
+        return LoadOutcome::Failed;
+    }
     if (result.warning != LoadWarning::None) {
         console.Warning(LoadWarningText(result.warning));
         return LoadOutcome::LoadedWithWarning;

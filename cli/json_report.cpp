@@ -25,6 +25,12 @@ std::string JsonReport::Text(int exitStatus) const {
     }
     JsonObject object;
     object.AddText("command", command).AddText("result", result).AddNumber("exit_status", exitStatus);
+    if (file) {
+        object.AddText("file", *file);
+    }
+    if (part) {
+        object.AddObject("part", *part);
+    }
     object.AddMembers(fields);
     if (failure.empty()) {
         object.AddNull("failure");

@@ -14,7 +14,10 @@ class JsonReport {
 public:
     explicit JsonReport(std::string command) : command(std::move(command)) {}
 
-    // The command's own members ("part", "checksum", ...).
+    // The command's FILE, and the part it worked on (given again when the part changed).
+    void SetFile(const std::string& name) { file = name; }
+    void SetPart(const JsonObject& object) { part = object; }
+    // The command's other members ("checksum", "blank", ...), after those two.
     JsonObject& Fields() { return fields; }
     // Several failures are joined with "; ".
     void AddFailure(const std::string& text);
@@ -30,6 +33,8 @@ public:
 
 private:
     std::string command;
+    std::optional<std::string> file;
+    std::optional<JsonObject> part;
     JsonObject fields;
     std::string failure;
     std::vector<std::string> warnings;

@@ -9,20 +9,23 @@ namespace {
 // The identified part as the JSON output shows it.
 JsonObject PartObject(const Programmer& programmer) {
     const PromDevice& part = *programmer.currentDevice;
-    JsonObject optionBits;
-    optionBits.AddText("reset_active", programmer.resetPolarity == 1 ? "high" : "low");
-    if (IsExtended(part)) {
-        optionBits.AddText("express_output", programmer.expressOutput == 1 ? "serial" : "parallel");
-        optionBits.AddText("busy_pin", programmer.busyPin == 1 ? "floating" : "pulled_down");
-    }
     JsonObject object;
     object.AddText("type", part.name)
         .AddNumber("size_bits", part.sizeBits)
         .AddNumber("size_bytes", part.sizeBits / 8)
         .AddNumber("word_bits", part.wordSize)
-        .AddBool("extended", IsExtended(part))
-        .AddObject("option_bits", optionBits)
-        .AddText("manufacturer_code", HexNumber(0xC9, 2))   // no other maker's part is identified
+        .AddBool("extended", IsExtended(part));
+    // Left out once they are not known: a part that stopped answering says nothing of them.
+    if (programmer.optionBitsKnown) {
+        JsonObject optionBits;
+        optionBits.AddText("reset_active", programmer.resetPolarity == 1 ? "high" : "low");
+        if (IsExtended(part)) {
+            optionBits.AddText("express_output", programmer.expressOutput == 1 ? "serial" : "parallel");
+            optionBits.AddText("busy_pin", programmer.busyPin == 1 ? "floating" : "pulled_down");
+        }
+        object.AddObject("option_bits", optionBits);
+    }
+    object.AddText("manufacturer_code", HexNumber(0xC9, 2))   // no other maker's part is identified
         .AddText("device_code", HexNumber(part.idCode, 2));
     return object;
 }
@@ -35,10 +38,14 @@ bool IdentifyPart(Programmer& programmer, const Console& console) {
         console.Error(failure);
         return false;
     }
-    if (console.report) {
-        console.report->Fields().AddObject("part", PartObject(programmer));
-    }
+    ReportPart(programmer, console);
     return true;
+}
+
+void ReportPart(const Programmer& programmer, const Console& console) {
+    if (console.report) {
+        console.report->SetPart(PartObject(programmer));
+    }
 }
 
 std::string IdentifyPartFailure(Programmer& programmer) {
@@ -90,8 +97,12 @@ uint32_t OptionsWord(const OptionBitChoices& optionBits) {
 }
 
 bool LoadPartImage(Programmer& programmer, const std::string& file, const std::string& refusal,
-                   const Console& console) {
-    switch (LoadImage(file, programmer.buffer.get(), programmer.GetBufferLength(), console)) {
+                   const Console& console, bool takeWarned) {
+    LoadOutcome outcome = LoadImage(file, programmer.buffer.get(), programmer.GetBufferLength(), console);
+    if (outcome == LoadOutcome::LoadedWithWarning && takeWarned) {
+        outcome = LoadOutcome::Loaded;
+    }
+    switch (outcome) {
     case LoadOutcome::Loaded:
         programmer.UpdateChecksum();
         if (console.report) {

@@ -10,7 +10,9 @@ namespace cli {
 // Checks that the programmer answers, then identifies the part with its option bits and sizes
 // the buffer to it, as the station's Identify button does. False after telling why.
 bool IdentifyPart(Programmer& programmer, const Console& console);
-// The same; empty when the part was identified, else why not.
+// With --json: the identified part as it is now, its option bits as last read.
+void ReportPart(const Programmer& programmer, const Console& console);
+// The same as IdentifyPart; empty when the part was identified, else why not.
 std::string IdentifyPartFailure(Programmer& programmer);
 
 // Whether `part` has the option bits asked for; says so when not.
@@ -20,10 +22,15 @@ bool CheckOptionBitsFit(const PromDevice& part, const OptionBitChoices& optionBi
 uint32_t OptionsWord(const OptionBitChoices& optionBits);
 
 // Loads FILE into the buffer of the identified part. A file that loads only with a warning is
-// refused: an image cut short or read with bad checksums must not reach the part. False after
-// telling why, with `refusal` naming what was not done.
+// refused unless `takeWarned` (the operator's --force): an image cut short or read with bad
+// checksums must not reach the part unasked. False after telling why, with `refusal` naming
+// what was not done.
 bool LoadPartImage(Programmer& programmer, const std::string& file, const std::string& refusal,
-                   const Console& console);
+                   const Console& console, bool takeWarned = false);
+
+// What `program` and `produce` say of an image they refuse for its load warning.
+inline constexpr char kNotProgrammedUnforced[] = "the PROM was not programmed (--force programs it as it loaded)";
+inline constexpr char kNoPartProgrammedUnforced[] = "no part was programmed (--force programs them as it loaded)";
 
 // A station failure message with the engine's detail after it, when there is one.
 std::string WithFailureText(const std::string& message, const std::string& failureText);

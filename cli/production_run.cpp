@@ -141,7 +141,7 @@ bool ProductionRun::TakeType(const PromDevice& partType) {
         endStatus = kExitFailed;
         return false;
     }
-    if (!LoadPartImage(programmer, job.imageFile, "no part was programmed", console)) {
+    if (!LoadPartImage(programmer, job.imageFile, kNoPartProgrammedUnforced, console, job.force)) {
         endStatus = kExitFailed;
         return false;
     }

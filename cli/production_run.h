@@ -16,6 +16,7 @@ struct ProductionJob {
     const PromDevice* type = nullptr;   // nullptr: the first part identified sets it
     OptionBitChoices optionBits;
     uint32_t partCount = 0;             // 0: until the next part does not come
+    bool force = false;                 // take an image that loaded with a warning
 };
 
 // Brings part `number` (from 1) into the socket; false ends the run.

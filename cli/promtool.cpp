@@ -36,7 +36,7 @@ int RunOnPart(const CommandLine& line, Programmer& programmer, const Console& co
     case Command::Read:
         return RunRead(programmer, line.files[0], console);
     case Command::Program:
-        return RunProgram(programmer, line.files[0], line.optionBits, console);
+        return RunProgram(programmer, line.files[0], line.optionBits, line.force, console);
     case Command::Verify:
         return RunVerify(programmer, line.files[0], console);
     default:

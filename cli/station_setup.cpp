@@ -125,6 +125,9 @@ void Station::InjectFault() {
     case InjectedFault::PortLost:
         box.SetFaultAfter(sim::ProgrammerFault::PortLost, fault.afterAccesses);
         return;
+    case InjectedFault::Vanished:
+        box.SetFaultAfter(sim::ProgrammerFault::Vanished, fault.afterAccesses);
+        return;
     }
 }
 

@@ -14,12 +14,13 @@ Commands on the PROM in the programmer (each checks the programmer and identifie
   identify        show the PROM's type, size, word size, option bits and codes
   blank           blank check; exit status 1 when the PROM is not blank
   read FILE       read the PROM into FILE
-  program FILE [--reset high|low] [--busy floating|pulldown] [--output serial|parallel]
+  program FILE [--reset high|low] [--busy floating|pulldown] [--output serial|parallel] [--force]
                   program the PROM from FILE and the option bits asked for (busy and output on
                   XC17V16, XC17V08 and the X/EL types only; bits not asked for stay unprogrammed),
-                  then verify it
+                  then verify it. A FILE that loads with a warning (cut short, bad checksums,
+                  data beyond the PROM, no end record) is refused unless --force is given.
   verify FILE     compare the PROM with FILE
-  produce IMAGE [--device NAME] [--reset ...] [--busy ...] [--output ...] [--log FILE.csv] [--count N]
+  produce IMAGE [--device NAME] [--reset ...] [--busy ...] [--output ...] [--log FILE.csv] [--count N] [--force]
                   a production run: for each part, asks for it (Enter; q or the end of the input
                   stops), identifies it, refuses a type other than NAME or the first part's,
                   blank checks it (a part that already holds IMAGE and these option bits passes
@@ -60,8 +61,8 @@ Programmer:
                          CAP_SYS_RAWIO capability; refused elsewhere).
   --fault FAULT[@N]      with --sim: a programmer fault from the start, or after N register
                          accesses: absent, flat-battery, no-pulse, endless-pulse, pulled (the
-                         PROM is taken out of the socket), or port-lost (the PC's port stops
-                         answering).
+                         PROM is taken out of the socket), port-lost (the PC's port stops
+                         answering) or vanished (the port card is gone: every register reads 0).
 
 Ctrl-C stops a part command at its next word or chunk with the socket powered off; a second
 Ctrl-C ends promtool at once. Programming first reads the PROM and refuses a buffer that would

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/array_stream.h"
+#include "engine/part_still_answers.h"
 #include "engine/programmer.h"
 #include "engine/status_line.h"
 #include "protocol/port_driver_protocol.h"
@@ -188,25 +189,17 @@ bool WordRead(Programmer& programmer, uint8_t* out, uint32_t total, const char* 
     return true;
 }
 
-// What the operator reads when the part stopped answering while it was streamed.
-std::string PartStoppedText(const char* operation) {
-    return std::string("The PROM stopped answering before the end of the ") + operation +
-           ": it was taken out, or the programmer lost its power or its cable";
-}
-
-// A pulled part, or a programmer without power or cable, reads as all ones: as an erased part
-// does. Before streamed data is trusted the part must still answer. A plain part streamed to its
-// end has pulled /CEO low by now; an extended part, or one not streamed to its end, is asked for
-// its identifier again (which leaves the socket off).
-bool PartStillAnswers(Programmer& programmer, bool streamedToEnd) {
-    const PromDevice& device = *programmer.currentDevice;
-    if (!IsExtended(device) && streamedToEnd) {
-        return (programmer.ReadPort(programmer.portBase + 1) & 0x20) == 0;
+// A part that reads erased must still be there; one that reads programmed must at least have
+// been read through a programmer (a port whose card is gone reads all zeros).
+PartAnswer AnswerAfterBlankCheck(Programmer& programmer, int32_t result) {
+    if (programmer.MustEnd()) {
+        return PartAnswer::ProgrammerGone;
     }
-    programmer.SetPowerMode(POWER_OFF, device.programSupply);
-    uint16_t deviceCode = 0;
-    const uint16_t manufacturer = programmer.ReadIdentifier(device.idClocks, device.programSupply, deviceCode);
-    return manufacturer == 0xC9 && deviceCode == device.idCode;
+    if (result == 1) {
+        return CheckPartStillAnswers(programmer, true);
+    }
+    programmer.link.ReadStatusAtRest();
+    return programmer.MustEnd() ? PartAnswer::ProgrammerGone : PartAnswer::Answers;
 }
 
 void PowerUpForStreaming(Programmer& programmer) {
@@ -240,10 +233,12 @@ bool ReadArrayInto(Programmer& programmer, uint8_t* out, uint32_t total, const c
     SetStatusText(label);
     const bool complete = programmer.Path().ReadArray(out, total, label);
     return complete && !programmer.MustEnd() &&
-           PartStillAnswers(programmer, total == programmer.currentDevice->sizeBits / 8);
+           CheckPartStillAnswers(programmer, total == programmer.currentDevice->sizeBits / 8) == PartAnswer::Answers;
 }
 
 int32_t Programmer::BlankCheck() {
+    // No verdict of an earlier operation may pass for this one's.
+    failureText.clear();
     if (!currentDevice) {
         return 1;
     }
@@ -252,13 +247,13 @@ int32_t Programmer::BlankCheck() {
     SetStatusText("Power On - Blank Check");
     PowerUpForStreaming(*this);
     SetStatusText("Blank Check");
-    failureText.clear();
     int32_t result = Path().BlankCheckArray(total);
-    if (MustEnd()) {
-        // Not every byte was looked at: the part cannot be called blank.
+    const PartAnswer answer = AnswerAfterBlankCheck(*this, result);
+    if (answer == PartAnswer::ProgrammerGone) {
+        // Not every byte was looked at, or not through a programmer: the part cannot be called blank.
         failureText = EndedText();
         result = 0;
-    } else if (result == 1 && !PartStillAnswers(*this, true)) {
+    } else if (answer == PartAnswer::PartGone) {
         failureText = PartStoppedText("blank check");
         result = 0;
     }

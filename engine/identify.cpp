@@ -70,7 +70,22 @@ uint16_t ShiftInCode(Programmer& programmer, uint8_t s, uint16_t value, int high
 }  // namespace
 
 bool Programmer::Identify(bool withOptions) {
+    const PromDevice* found = FindPartInSocket(withOptions);
+    if (!found || !withOptions) {
+        return found != nullptr;
+    }
+    return ResizeBuffer(found->sizeBits / 8);
+}
+
+bool Programmer::IdentifyBeforeProgramming() {
+    return FindPartInSocket(true) != nullptr;
+}
+
+const PromDevice* Programmer::FindPartInSocket(bool withOptions) {
     currentDevice = nullptr;
+    optionBitsKnown = false;
+    // No verdict of an earlier operation may pass for this one's.
+    failureText.clear();
     const std::vector<Probe> probes = BuildProbeList(*this);
 
     ShowStatusLine();
@@ -78,7 +93,6 @@ bool Programmer::Identify(bool withOptions) {
     std::string probeText = "Part Identify: ";
     for (const Probe& probe : probes) {
         if (MustEnd()) {
-            failureText = EndedText();
             break;
         }
         probeText += '.';
@@ -94,14 +108,14 @@ bool Programmer::Identify(bool withOptions) {
         HideStatusLine();
         currentDevice = match;
         if (!withOptions) {
-            return true;
+            return match;
         }
         ReadOptionBits();
         if (MustEnd()) {
             // Option bits read without the port are not the part's.
             failureText = EndedText();
             currentDevice = nullptr;
-            return false;
+            return nullptr;
         }
         // A part pulled, or a programmer that lost power or cable, reads as all option bits
         // programmed: the part must still present its identifier after them.
@@ -110,15 +124,16 @@ bool Programmer::Identify(bool withOptions) {
             failureText = "The PROM stopped answering during identification: it was taken out, or the "
                           "programmer lost its power or its cable";
             currentDevice = nullptr;
-            return false;
+            return nullptr;
         }
-        return ResizeBuffer(match->sizeBits / 8);
+        optionBitsKnown = true;
+        return match;
     }
     HideStatusLine();
     if (MustEnd()) {
         failureText = EndedText();
     }
-    return false;
+    return nullptr;
 }
 
 uint16_t Programmer::ReadIdentifier(uint32_t clockCount, int16_t supplyCode, uint16_t& deviceCode) {

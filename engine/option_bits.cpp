@@ -152,33 +152,54 @@ bool ProgramOptionBit(Programmer& programmer, const OptionBit& bit) {
     return true;
 }
 
-// Programs the bit when asked for, else makes sure it is still unprogrammed. A part without
-// the bit counts it as unprogrammed, whatever an earlier part left in the field.
-bool SettleOptionBit(Programmer& programmer, const OptionBit& bit, uint32_t options) {
-    const bool partHasBit = !bit.extendedOnly || IsExtended(*programmer.currentDevice);
+bool PartHasBit(const Programmer& programmer, const OptionBit& bit) {
+    return !bit.extendedOnly || IsExtended(*programmer.currentDevice);
+}
+
+// What the part's option bits as last read say of `options` before anything is programmed:
+// empty when the part can take them, else why not. A bit not asked for must still be
+// unprogrammed, and a bit asked for must be one the part has (a part without the bit counts
+// it as unprogrammed, whatever an earlier part left in the field).
+std::string OptionBitConflict(const Programmer& programmer, const OptionBit& bit, uint32_t options) {
+    const bool partHasBit = PartHasBit(programmer, bit);
     const bool asked = (options & bit.flag) != 0;
-    if (asked && partHasBit) {
+    if (asked && !partHasBit && programmer.*bit.field == 1) {
+        return bit.notExtendedText;
+    }
+    if (!asked && partHasBit && programmer.*bit.field == 0) {
+        return bit.alreadyProgrammedText;
+    }
+    return {};
+}
+
+// Programs the bit when asked for, else makes sure the part's bit is as the options need it.
+bool SettleOptionBit(Programmer& programmer, const OptionBit& bit, uint32_t options) {
+    if ((options & bit.flag) != 0 && PartHasBit(programmer, bit)) {
         return ProgramOptionBit(programmer, bit);
     }
-    if (asked) {
-        // Nothing was programmed; only a field that still says unprogrammed is a failure.
-        if (programmer.*bit.field == 1) {
-            programmer.failureText = bit.notExtendedText;
-            return false;
-        }
-        return true;
-    }
-    if (partHasBit && programmer.*bit.field == 0) {
-        programmer.failureText = bit.alreadyProgrammedText;
+    if (const std::string conflict = OptionBitConflict(programmer, bit, options); !conflict.empty()) {
+        programmer.failureText = conflict;
         return false;
     }
     return true;
 }
 
+constexpr const OptionBit* kOptionBits[] = {&kResetBit, &kExpressBit, &kBusyBit};
+
 }  // namespace
 
+bool CheckOptionBitsCanBeTaken(Programmer& programmer, uint32_t options) {
+    for (const OptionBit* bit : kOptionBits) {
+        if (const std::string conflict = OptionBitConflict(programmer, *bit, options); !conflict.empty()) {
+            programmer.failureText = conflict + ". Nothing was programmed.";
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ProgramOptionBits(Programmer& programmer, uint32_t options) {
-    for (const OptionBit* bit : {&kResetBit, &kExpressBit, &kBusyBit}) {
+    for (const OptionBit* bit : kOptionBits) {
         if (programmer.MustEnd()) {
             programmer.failureText = programmer.EndedText();
             return false;

@@ -169,6 +169,10 @@ int32_t Programmer::ProgramDevice(uint16_t* progress, uint32_t options, uint32_t
     if (!currentDevice || !buffer) {
         return 0;
     }
+    // A one-time part is not pulsed when the option bits already say how the run must end.
+    if (!CheckOptionBitsCanBeTaken(*this, options)) {
+        return 1;
+    }
     ShowStatusLine();
     SetStatusText("Power On - Programming");
     bool failed = false;
@@ -176,11 +180,16 @@ int32_t Programmer::ProgramDevice(uint16_t* progress, uint32_t options, uint32_t
         failed = !ProgramArray(*this, *progress, options, startWord, endWord);
     }
     HideStatusLine();
-    if (failed || !ProgramOptionBits(*this, options)) {
-        return 1;
-    }
-    if (MustEnd()) {
+    failed = failed || !ProgramOptionBits(*this, options);
+    if (!failed && MustEnd()) {
         failureText = EndedText();
+        failed = true;
+    }
+    if (failed) {
+        if (link.AccessLost()) {
+            // What the option bits were read as after the port went away is not the part's.
+            optionBitsKnown = false;
+        }
         return 1;
     }
     uint16_t verifyProgress = 0;

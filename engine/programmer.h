@@ -60,6 +60,10 @@ public:
     std::string failureText;
     std::string bufferStateText = "Buffer State: Empty";
     const PromDevice* currentDevice = nullptr;
+    // True while resetPolarity, expressOutput and busyPin are those of the part in the socket:
+    // read by the last identification with options, and not lost since (a part that stopped
+    // answering, a failed identification).
+    bool optionBitsKnown = false;
 
     // Set by the operator's side (a window, a signal handler) while an operation runs: the
     // operation ends at its next word or chunk, powers the socket off and fails with
@@ -99,6 +103,9 @@ public:
 
     // --- engine/: identification, blank check and read
     bool Identify(bool withOptions);
+    // Identifies the part in the socket with its option bits, keeping the buffer as it is: the
+    // program sequence's look at the part it is about to program.
+    bool IdentifyBeforeProgramming();
     uint16_t ReadIdentifier(uint32_t clockCount, int16_t supplyCode, uint16_t& deviceCode);
     void ReadOptionBits();
     int32_t BlankCheck();
@@ -123,6 +130,9 @@ public:
     void UpdateChecksum();
 
 private:
+    // The identification itself: the catalogue entry found (also current), or nullptr.
+    const PromDevice* FindPartInSocket(bool withOptions);
+
     std::unique_ptr<AccessPath> path;   // chosen once, at construction
 };
 

@@ -6,6 +6,7 @@
 
 #include "engine/access_path.h"
 #include "engine/array_image.h"
+#include "engine/part_still_answers.h"
 #include "engine/programmer.h"
 #include "engine/status_line.h"
 #include "protocol/port_driver_protocol.h"
@@ -14,8 +15,7 @@ using namespace port_driver;
 
 namespace {
 
-constexpr uint8_t kDataBit = 0x10;            // status bit 4: the part's serial output
-constexpr uint8_t kChipEnableOutput = 0x20;   // status bit 5: /CEO
+constexpr uint8_t kDataBit = 0x10;   // status bit 4: the part's serial output
 
 template <typename... Values>
 std::string Format(const char* format, Values... values) {
@@ -108,8 +108,7 @@ bool VerifyWords(Programmer& programmer, uint16_t& progress, const ArrayImage& i
     return matched;
 }
 
-// Other parts, in read mode: each address clock brings the next bit. After the last bit the
-// part's /CEO must have gone low.
+// Other parts, in read mode: each address clock brings the next bit.
 bool VerifySerial(Programmer& programmer, uint16_t& progress, const ArrayImage& image) {
     const PromDevice& device = *programmer.currentDevice;
     const uint32_t length = device.sizeBits / 8;
@@ -138,12 +137,25 @@ bool VerifySerial(Programmer& programmer, uint16_t& progress, const ArrayImage& 
             ShowProgress(i, length, "Part Verify");
         }
     }
-    const bool chipEnableHigh = (programmer.ReadPort(status) & kChipEnableOutput) != 0;
-    if (matched && chipEnableHigh) {
-        programmer.failureText = "/CEO did not go Low after successful Margin Verify Part Compare";
+    return matched;
+}
+
+// A compare passes only when the part answered to its end: a pulled part reads as erased, and
+// a port whose card is gone as all zeros. A plain part's /CEO must have gone low after its last bit.
+bool PartAnsweredToTheEnd(Programmer& programmer) {
+    switch (CheckPartStillAnswers(programmer, true)) {
+    case PartAnswer::Answers:
+        return true;
+    case PartAnswer::ProgrammerGone:
+        programmer.failureText = programmer.EndedText();
+        return false;
+    case PartAnswer::PartGone:
+        programmer.failureText = IsExtended(*programmer.currentDevice)
+                                     ? PartStoppedText("compare")
+                                     : "/CEO did not go Low after successful Margin Verify Part Compare";
         return false;
     }
-    return matched;
+    return false;
 }
 
 }  // namespace
@@ -172,7 +184,8 @@ int32_t Programmer::VerifyDevice(uint16_t* progress, const uint8_t* data) {
     SetStatusText("Part Verify");
 
     const ArrayImage image{data, bufferLength};
-    bool matched = Path().VerifyArray(*progress, image);
+    // A compare that looked at nothing (no driver) has its progress at 0 and fails on that.
+    bool matched = Path().VerifyArray(*progress, image) && (*progress < 100 || PartAnsweredToTheEnd(*this));
 
     SetStatusText("Power Off - Part Verify");
     SetPowerMode(POWER_OFF, supply);

@@ -105,6 +105,9 @@ bool PortLink::SendRequest(uint32_t code, uint32_t inSize, uint32_t outSize) {
 }
 
 bool PortLink::AccessLost() const {
+    if (!programmerGone.empty()) {
+        return true;
+    }
     if (IsDirectMode()) {
         return directPort && directPort->AccessLost();
     }
@@ -112,8 +115,7 @@ bool PortLink::AccessLost() const {
 }
 
 std::string PortLink::LostAccessText() const {
-    if (IsDirectMode()) {
-        return directPort ? directPort->LostAccessText() : std::string();
-    }
-    return driverPortFailure;
+    // The port's own error says more than what the status made of it.
+    std::string text = IsDirectMode() ? (directPort ? directPort->LostAccessText() : std::string()) : driverPortFailure;
+    return text.empty() ? programmerGone : text;
 }

@@ -60,8 +60,14 @@ public:
     // driver, a port lost before is asked for again first (a cable put back).
     int32_t CheckProgrammer();
 
-    // True once the port stopped answering: a direct port's system call failed, or the port
-    // driver lost its port. The operation under way ends at its next word or chunk.
+    // Reads the status register at a moment when no pulse runs. A working programmer then
+    // answers status bit 7 high; a status without it (a port card taken out reads 0x00) counts
+    // as a lost port from here on, until the next presence check. Returns the status read.
+    uint8_t ReadStatusAtRest();
+
+    // True once the port stopped answering: a direct port's system call failed, the port
+    // driver lost its port, or the status showed no programmer at all. The operation under
+    // way ends at its next word or chunk.
     bool AccessLost() const;
     // Why, for the operator ("Lost access to the parallel port ..."); empty while it answers.
     std::string LostAccessText() const;
@@ -75,10 +81,13 @@ public:
     uint32_t bytesReturned = 0;
     bool lastResult = true;   // no request has failed yet
     std::string driverPortFailure;   // why the driver's port failed a request; empty while it answers
+    std::string programmerGone;      // a status no programmer gives, for the operator; empty while none was seen
 
 private:
     friend class DirectChannel;
     friend class DriverChannel;
+    // Remembers, for the operator, that `status` came from no working programmer.
+    void NoteProgrammerGone(uint8_t status);
     // The register patterns of one address clock in direct mode.
     void ClockAddressOnRegisters(int16_t supplyCode);
 

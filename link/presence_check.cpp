@@ -2,7 +2,15 @@
 #include "link/port_link.h"
 #include "link/wait_bounds.h"
 
+namespace {
+// Every line low: nothing drives the port, as when its card was taken out. (A port with no
+// programmer on it reads otherwise, and is told apart by the loop-back alone.)
+constexpr uint8_t kPortCardGone = 0x00;
+}  // namespace
+
 int32_t PortLink::CheckProgrammer() {
+    // A programmer that was gone may be back: each check looks afresh.
+    programmerGone.clear();
     if (!IsDirectMode() && AccessLost()) {
         CloseDriver();
         OpenDriver();
@@ -16,7 +24,11 @@ int32_t PortLink::CheckProgrammer() {
     WritePort(data, 0xF4);
     WritePort(control, 0x01);
     Delay(100);
-    bool first = (ReadPort(status) & 0x10) != 0;
+    const uint8_t loopBackHigh = ReadPort(status);
+    if (loopBackHigh == kPortCardGone) {
+        NoteProgrammerGone(loopBackHigh);
+    }
+    bool first = (loopBackHigh & 0x10) != 0;
     WritePort(data, 0xF6);
     Delay(10);
     bool second = (ReadPort(status) & 0x10) != 0;

@@ -11,6 +11,7 @@ using namespace port_driver;
 namespace {
 
 constexpr uint16_t kControlOffset = 2;
+constexpr uint8_t kPulseAnswerBit = 0x80;   // status bit 7: high whenever no pulse runs
 
 // Data-register base pattern of the powered socket in read mode, by read supply code.
 // Returns false for a supply the programmer has no read pattern for.
@@ -74,6 +75,26 @@ void DriverChannel::Write(uint16_t port, uint8_t value) {
 uint8_t DriverChannel::Read(uint16_t port) {
     Put32(link.requestBuffer.data(), static_cast<uint8_t>(port - link.socket.portBase));
     return link.SendRequest(kReadRegister, 4, kSmallOutputSize) ? link.requestBuffer[0] : 0;
+}
+
+uint8_t PortLink::ReadStatusAtRest() {
+    const uint8_t value = ReadPort(socket.portBase + 1);
+    if ((value & kPulseAnswerBit) == 0) {
+        NoteProgrammerGone(value);
+    }
+    return value;
+}
+
+void PortLink::NoteProgrammerGone(uint8_t status) {
+    if (!programmerGone.empty()) {
+        return;
+    }
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "The parallel port at 0x%X reads status 0x%02X, which no working programmer gives: the port "
+                  "card was taken out, or the programmer stopped answering",
+                  unsigned{socket.portBase}, unsigned{status});
+    programmerGone = text;
 }
 
 void PortLink::SetPowerMode(int16_t mode, int16_t supplyCode) {

@@ -13,6 +13,12 @@ constexpr uint64_t kNever = UINT64_MAX;
 constexpr uint8_t kStatusDataOut = 0x10;
 constexpr uint8_t kStatusPulseIdle = 0x80;
 constexpr uint8_t kNothingThere = 0xFF;   // undriven inputs read high
+constexpr uint8_t kCardGone = 0x00;       // a port card taken out of its slot reads all zeros
+
+// Faults that keep every access from reaching the programmer box.
+bool CutOff(ProgrammerFault fault) {
+    return fault == ProgrammerFault::PortLost || fault == ProgrammerFault::Vanished;
+}
 
 // Control values under which the micro controller answers a pulse request: 0 and 2 time a
 // gated array pulse, 3 and 7 an option pulse, 5 a single programmer-timed pulse.
@@ -43,6 +49,11 @@ struct SimulatedProgrammer::State {
         return now;
     }
     void HandleDueEvents(uint64_t now);
+    void NoteScheduledEvent();
+    void ForgetScheduledEvent() {
+        scheduledEventDone = false;
+        statusReadAfterScheduledEvent = false;
+    }
     void ChangeFault(ProgrammerFault next);
     void EndPulse(uint64_t now);
     void RequestPulse(uint64_t now);
@@ -82,6 +93,9 @@ struct SimulatedProgrammer::State {
     uint64_t pulsesGiven = 0;
     uint64_t pulseRequests = 0;
     uint64_t pulsesBeforeScheduledEvent = 0;
+    uint64_t requestsBeforeScheduledEvent = 0;
+    bool scheduledEventDone = false;
+    bool statusReadAfterScheduledEvent = false;
     RefusedPulses refused;
     uint64_t accesses = 0;
 };
@@ -92,14 +106,20 @@ void SimulatedProgrammer::State::HandleDueEvents(uint64_t now) {
     }
     if (accesses >= removalAtAccess) {
         removalAtAccess = kNever;
-        pulsesBeforeScheduledEvent = pulsesGiven;
+        NoteScheduledEvent();
         socket.Remove();
     }
     if (accesses >= faultAtAccess) {
         faultAtAccess = kNever;
-        pulsesBeforeScheduledEvent = pulsesGiven;
+        NoteScheduledEvent();
         ChangeFault(pendingFault);
     }
+}
+
+void SimulatedProgrammer::State::NoteScheduledEvent() {
+    pulsesBeforeScheduledEvent = pulsesGiven;
+    requestsBeforeScheduledEvent = pulseRequests;
+    scheduledEventDone = true;
 }
 
 void SimulatedProgrammer::State::ChangeFault(ProgrammerFault next) {
@@ -222,7 +242,7 @@ void SimulatedProgrammer::Write(uint16_t address, uint8_t value) {
         return;   // no register of ours
     }
     const uint64_t now = s.BeginAccess();
-    if (s.fault == ProgrammerFault::PortLost) [[unlikely]] {
+    if (CutOff(s.fault)) [[unlikely]] {
         return;
     }
     if (s.logEnabled) {
@@ -265,8 +285,11 @@ uint8_t SimulatedProgrammer::Read(uint16_t address) {
         return kNothingThere;
     }
     const uint64_t now = s.BeginAccess();
-    if (s.fault == ProgrammerFault::PortLost) [[unlikely]] {
-        return kNothingThere;
+    if (offset == 1 && s.scheduledEventDone) {
+        s.statusReadAfterScheduledEvent = true;
+    }
+    if (CutOff(s.fault)) [[unlikely]] {
+        return s.fault == ProgrammerFault::Vanished ? kCardGone : kNothingThere;
     }
     switch (offset) {
     case 0:
@@ -313,6 +336,7 @@ void SimulatedProgrammer::RemovePart() {
 }
 
 void SimulatedProgrammer::RemovePartAfter(uint64_t accesses) {
+    state->ForgetScheduledEvent();
     const uint64_t done = state->accesses;
     state->removalAtAccess = accesses >= kNever - done ? kNever : done + accesses;
 }
@@ -335,6 +359,7 @@ void SimulatedProgrammer::SetFault(ProgrammerFault fault) {
 }
 
 void SimulatedProgrammer::SetFaultAfter(ProgrammerFault fault, uint64_t accesses) {
+    state->ForgetScheduledEvent();
     const uint64_t done = state->accesses;
     state->pendingFault = fault;
     state->faultAtAccess = accesses >= kNever - done ? kNever : done + accesses;
@@ -370,6 +395,14 @@ uint64_t SimulatedProgrammer::PulseRequests() const {
 
 uint64_t SimulatedProgrammer::PulsesGivenBeforeScheduledEvent() const {
     return state->pulsesBeforeScheduledEvent;
+}
+
+uint64_t SimulatedProgrammer::PulseRequestsBeforeScheduledEvent() const {
+    return state->requestsBeforeScheduledEvent;
+}
+
+bool SimulatedProgrammer::StatusReadAfterScheduledEvent() const {
+    return state->statusReadAfterScheduledEvent;
 }
 
 uint64_t SimulatedProgrammer::RegisterAccesses() const {

@@ -18,6 +18,7 @@ enum class ProgrammerFault {
     NoPulseAnswer,   // the micro controller never answers a pulse request
     EndlessPulse,    // a requested pulse starts and never ends
     PortLost,        // the PC's port stops answering (a card or its driver gone): no I/O reaches the box
+    Vanished,        // the port card is gone without an error: every register reads 0x00, writes go nowhere
 };
 
 // The PROM in the socket: its type, its stored bits and its option bits.
@@ -97,8 +98,13 @@ public:
     uint64_t PulsesGiven() const;          // pulses that acted on a settled part in programming mode
     const RefusedPulses& Refused() const;  // pulses that reached the part and programmed nothing
     uint64_t PulseRequests() const;        // every falling edge of data bit 7
-    // PulsesGiven when the last fault or removal scheduled "after N accesses" took effect.
+    // PulsesGiven and PulseRequests when the last fault or removal scheduled "after N accesses"
+    // took effect.
     uint64_t PulsesGivenBeforeScheduledEvent() const;
+    uint64_t PulseRequestsBeforeScheduledEvent() const;
+    // Whether the status register was read after that event: whatever the station made of the
+    // part after it, it made of the fault.
+    bool StatusReadAfterScheduledEvent() const;
     uint64_t RegisterAccesses() const;
 
 private:

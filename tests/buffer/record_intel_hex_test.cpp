@@ -212,7 +212,10 @@ TEST(IntelHexRead, AFileCutAnywhereGivesADeterministicResult) {
         }
         const bool insideData = (cut > 0 && cut < record1.size()) || (cut > start2 && cut < start2 + record2.size());
         const bool beforeEndType = cut > startEnd && cut < startEnd + 9;
-        EXPECT_EQ(ones.status, insideData || beforeEndType ? STATUS_CHECKSUM : STATUS_NONE);
+        const bool endRecordRead = cut >= startEnd + 9;
+        EXPECT_EQ(ones.status, insideData || beforeEndType ? STATUS_CHECKSUM
+                               : endRecordRead            ? STATUS_NONE
+                                                          : STATUS_NO_END_RECORD);
         // A data byte reaches the buffer once both of its digits are there.
         const size_t dataStart = 9;
         if (cut >= dataStart && cut < record1.size()) {

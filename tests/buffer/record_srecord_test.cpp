@@ -174,9 +174,11 @@ TEST(SRecordRead, AFileCutAnywhereGivesADeterministicResult) {
                 EXPECT_EQ(ones.data[i], expected[i]);
             }
         }
-        // Cut after the type digit of a data record: the record cannot be checked.
+        // Cut after the type digit of a data record: the record cannot be checked. Cut before the
+        // end record's type digit: the file may have been cut anywhere.
         const bool insideData = (cut > 1 && cut < record1.size()) || (cut > start2 + 1 && cut < start2 + record2.size());
-        EXPECT_EQ(ones.status, insideData ? STATUS_CHECKSUM : STATUS_NONE);
+        const bool beforeEndType = cut < start2 + record2.size() + 2 + 2;
+        EXPECT_EQ(ones.status, insideData ? STATUS_CHECKSUM : beforeEndType ? STATUS_NO_END_RECORD : STATUS_NONE);
     }
 }
 

@@ -39,14 +39,37 @@ TEST_F(FileCommandTest, ConvertGoesThroughEveryFormatAndBackBitForBit) {
 }
 
 TEST_F(FileCommandTest, ConvertFillsWhatTheFileLeavesWithFFAndShowsTheChecksum) {
-    const std::string empty = WriteFile("empty.bin", "");
-    const PromtoolRun run = Promtool({"convert", empty, PathOf("out.exo"), "--device", "XC1736D"});
+    const std::string four = WriteFile("four.bin", std::string("\x00\x01\x02\x03", 4));
+    EXPECT_EQ(Promtool({"checksum", four, "--size", "4"}).out, "Checksum: 0x0006\n");
+    // 6 + 4,532 x 0xFF
+    const PromtoolRun run = Promtool({"convert", four, PathOf("out.exo"), "--device", "XC1736D"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "Checksum: 0xA648\n");
-    const PromtoolRun bytes = Promtool({"checksum", WriteFile("four.bin", std::string("\x00\x01\x02\x03", 4)),
-                                        "--size", "4"});
-    EXPECT_EQ(bytes.out, "Checksum: 0x0006\n");
-    EXPECT_EQ(Promtool({"checksum", PathOf("out.exo"), "--device", "XC1718D"}).out, "Checksum: 0xD324\n");
+    EXPECT_EQ(run.out, "Checksum: 0xA252\n");
+    EXPECT_EQ(Promtool({"checksum", PathOf("out.exo"), "--device", "XC1736D"}).out, "Checksum: 0xA252\n");
+}
+
+// A file with no data in it (empty, or text under a record file's name) is no erased image: every
+// command that loads one refuses it before it does anything.
+TEST_F(FileCommandTest, AFileWithoutDataIsRefusedByEveryCommandThatLoadsIt) {
+    for (const auto& [name, contents] : std::vector<std::pair<std::string, std::string>>{
+             {"empty.bin", ""}, {"notes.mcs", "just some text\n"}, {"srecords.hex", "S1040000FFFC\nS9030000FC"}}) {
+        SCOPED_TRACE(name);
+        const std::string file = WriteFile(name, contents);
+        const std::string refusal = "error: The file holds no data records: " + file + "\n";
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"convert", file, PathOf("out.bin"), "--device", "XC1765D"},
+              {"checksum", file, "--device", "XC1765D"},
+              {"dump", file, "--device", "XC1765D"},
+              {"--sim", "XC1765D", "program", file},
+              {"--sim", "XC1765D", "verify", file},
+              {"--sim", "XC1765D", "produce", file, "--count", "1"}}) {
+            const PromtoolRun run = Promtool(args);
+            EXPECT_EQ(run.status, 1) << args[0];
+            EXPECT_NE(run.err.find(refusal), std::string::npos) << run.err;
+            EXPECT_EQ(run.out.find("successfully"), std::string::npos) << run.out;
+        }
+        EXPECT_FALSE(std::filesystem::exists(PathOf("out.bin")));
+    }
 }
 
 TEST_F(FileCommandTest, LoadWarningsGoToStandardErrorAndEndWithStatusThree) {
@@ -60,6 +83,8 @@ TEST_F(FileCommandTest, LoadWarningsGoToStandardErrorAndEndWithStatusThree) {
          "Program File is larger than device buffer. The file was truncated to fit into the buffer"},
         {"far.exo", "S1050020AA30\r\n", "Address in file is too large for the buffer"},
         {"bad.mcs", ":0400000001020304F0\r\n:00000001FF", "Checksum failed while reading data"},
+        {"cut.mcs", ":0400000001020304F2\r\n", "The file has no end record; it may be incomplete"},
+        {"cut.exo", "S107000001020304EE\r\n", "The file has no end record; it may be incomplete"},
     };
     for (const Case& c : cases) {
         const std::string in = WriteFile(c.name, c.contents);

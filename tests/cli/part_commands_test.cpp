@@ -121,12 +121,13 @@ TEST_P(PartCommandTest, ProgramsTheOptionBitsAskedForAndOnlyThose) {
     EXPECT_EQ(identified[4], "Express Output: Parallel");
     EXPECT_EQ(identified[5], "Busy Pin: Pulled Down");
 
-    // A bit already programmed that this run does not ask for fails the run, in the station's words.
+    // A bit already programmed that this run does not ask for fails the run before any pulse, in
+    // the station's words.
     const PromtoolRun again = OnSimulator(Chip("XC1765X"), {"program", image, "--reset", "low", "--busy", "pulldown"});
     EXPECT_EQ(again.status, 1);
     EXPECT_EQ(again.err,
               "error: Device did not program correctly: Device programmed. Express Mode Bit Already Set Parallel "
-              "(Bit is active low)\n");
+              "(Bit is active low). Nothing was programmed.\n");
 }
 
 TEST_P(PartCommandTest, BusyAndOutputChoicesOnAPartWithoutThoseBitsAreUsageErrors) {
@@ -149,9 +150,16 @@ TEST_P(PartCommandTest, AFileThatLoadsWithAWarningIsNotProgrammedOrCompared) {
     EXPECT_EQ(program.status, 1);
     EXPECT_EQ(program.err,
               "warning: Program File is larger than device buffer. The file was truncated to fit into the buffer\n"
-              "error: " + tooLong + " did not load whole: the PROM was not programmed\n");
+              "error: " + tooLong + " did not load whole: the PROM was not programmed (--force programs it as it "
+              "loaded)\n");
     EXPECT_EQ(OnSimulator(Chip("XC1718L"), {"blank"}).out, "PROM blank: Yes\n");
     EXPECT_EQ(OnSimulator(Chip("XC1718L"), {"verify", tooLong}).status, 1);
+
+    // The operator may take it as it loaded; the warning is still told.
+    const PromtoolRun forced = OnSimulator(Chip("XC1718L"), {"program", tooLong, "--force"});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(forced.err, "warning: Program File is larger than device buffer. The file was truncated to fit into the buffer\n");
+    EXPECT_EQ(Promtool({"--force", "verify", tooLong}).status, 2) << "--force is for program and produce";
 }
 
 TEST_P(PartCommandTest, FileNamesAreCheckedBeforeThePartIsTouched) {

@@ -155,7 +155,9 @@ TEST_P(OptionBitsOnStation, ResetBitOnAPlainPartWithItsArray) {
     EXPECT_TRUE(statusLine.Shows("Power Off - Reset Pin Programming"));
 }
 
-TEST_P(OptionBitsOnStation, BitsProgrammedWithoutBeingAskedForFailTheCall) {
+// The part's option bits, read at its identification, tell before the first pulse that the
+// call cannot end as asked: nothing is programmed.
+TEST_P(OptionBitsOnStation, BitsProgrammedWithoutBeingAskedForRefuseTheCallBeforeAnyPulse) {
     sim::SimulatedProm blank;
     blank.type = *programmer.FindByName("XC1765D");
     blank.resetProgrammed = true;
@@ -166,8 +168,8 @@ TEST_P(OptionBitsOnStation, BitsProgrammedWithoutBeingAskedForFailTheCall) {
     LoadBuffer(image);
     uint16_t progress = 0;
     EXPECT_EQ(programmer.ProgramDevice(&progress, PROGRAM_ARRAY, 0, 0), 1);
-    EXPECT_EQ(programmer.failureText, "Device programmed. Reset polarity already active low");
-    EXPECT_TRUE(PartContents() == image) << "the array is programmed first";
+    EXPECT_EQ(programmer.failureText, "Device programmed. Reset polarity already active low. Nothing was programmed.");
+    EXPECT_EQ(progress, 0);
 
     blank.type = *programmer.FindByName("XC17V16");
     blank.resetProgrammed = false;
@@ -175,24 +177,28 @@ TEST_P(OptionBitsOnStation, BitsProgrammedWithoutBeingAskedForFailTheCall) {
     station.programmer.InsertPart(blank);
     ASSERT_TRUE(programmer.Identify(true));
     EXPECT_EQ(programmer.ProgramDevice(&progress, 0, 0, 0), 1);
-    EXPECT_EQ(programmer.failureText, "Device programmed. Express Mode Bit Already Set Parallel (Bit is active low)");
+    EXPECT_EQ(programmer.failureText,
+              "Device programmed. Express Mode Bit Already Set Parallel (Bit is active low). Nothing was programmed.");
 
     blank.expressProgrammed = false;
     blank.busyProgrammed = true;
     station.programmer.InsertPart(blank);
     ASSERT_TRUE(programmer.Identify(true));
+    const uint64_t requestsBefore = station.programmer.PulseRequests();
     EXPECT_EQ(programmer.ProgramDevice(&progress, PROGRAM_RESET_LOW, 0, 0), 1);
-    EXPECT_EQ(programmer.failureText, "Device programmed. Busy Pin Pulldown Already Enabled (Bit is active low)");
-    EXPECT_TRUE(station.programmer.Part()->resetProgrammed) << "the bit asked for comes first";
+    EXPECT_EQ(programmer.failureText,
+              "Device programmed. Busy Pin Pulldown Already Enabled (Bit is active low). Nothing was programmed.");
+    EXPECT_FALSE(station.programmer.Part()->resetProgrammed) << "not even the bit asked for";
+    EXPECT_EQ(station.programmer.PulseRequests(), requestsBefore);
 }
 
 TEST_P(OptionBitsOnStation, ExpressAndBusyOnAPartWithoutThem) {
     InsertAndIdentify("XC1765D");
     uint16_t progress = 0;
     EXPECT_EQ(programmer.ProgramDevice(&progress, PROGRAM_EXPRESS_PARALLEL, 0, 0), 1);
-    EXPECT_EQ(programmer.failureText, "Device programmed. Express Mode programming failed");
+    EXPECT_EQ(programmer.failureText, "Device programmed. Express Mode programming failed. Nothing was programmed.");
     EXPECT_EQ(programmer.ProgramDevice(&progress, PROGRAM_BUSY_PULLDOWN, 0, 0), 1);
-    EXPECT_EQ(programmer.failureText, "Device programmed. Busy Pin Pulldown programming failed");
+    EXPECT_EQ(programmer.failureText, "Device programmed. Busy Pin Pulldown programming failed. Nothing was programmed.");
     EXPECT_EQ(station.programmer.PulsesGiven(), 0u);
 
     // Settings an earlier extended part left behind do not count for a part without the bits;

@@ -378,6 +378,7 @@ TEST_F(ProgramOverDriverTest, SmallestPartGoesInThirtyFourChunks) {
 
 TEST_F(ProgramOverDriverTest, LargestPartGoesInThirtyTwoChunks) {
     UseType("XC17V16");
+    driver.identifierCode = 0x7C;   // asked again after the verify
     uint16_t progress = 0;
     EXPECT_EQ(programmer.ProgramDevice(&progress, PROGRAM_ARRAY, 0, 0), 0);
     const auto chunks = driver.Chunks(kProgramChunk);

@@ -105,6 +105,7 @@ public:
 
     std::vector<Request> requests;
     bool answerChunks = true;
+    uint16_t identifierCode = 0;   // the device code identifier reads answer with, after 0xC9
 
 private:
     class Session final : public platform::DeviceSession {
@@ -127,6 +128,13 @@ private:
             }
             if (chunk) {
                 Put32(out, argument);
+                *bytesReturned = 4;
+            } else if (code == kReadRegister) {
+                out[0] = 0x80;   // a programmer at rest, the part's /CEO low after its array
+                *bytesReturned = 1;
+            } else if (code == kIdentifierRead) {
+                Put16(out, 0xC9);
+                Put16(out + 2, driver.identifierCode);
                 *bytesReturned = 4;
             } else {
                 out[0] = 0xFF;

@@ -97,7 +97,7 @@ protected:
 
 TEST_F(DirectReadTest, SerialReadTakesTheFirstBitIntoBitZero) {
     Use("XC1765D");
-    port.idleStatus = 0x00;
+    port.idleStatus = 0x80;   // zeros, and at the end a programmer at rest with /CEO low
     port.statusScript = {0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x10};
 
     programmer.ReadPart();
@@ -117,7 +117,7 @@ TEST_F(DirectReadTest, SerialReadTakesTheFirstBitIntoBitZero) {
 
 TEST_F(DirectReadTest, WordReadShiftsEachWordOutAfterItsLoad) {
     Use("XC1765X or XC1765EL");   // 32-bit words, programmed at 5 V
-    port.idleStatus = 0x00;
+    port.idleStatus = 0x80;
     port.statusScript.assign(32, 0x10);   // word 0 all ones
     port.statusScript.push_back(0x10);    // word 1 starts with bit 0 set
 
@@ -150,6 +150,7 @@ TEST_F(DirectReadTest, WordBlankCheckSamplesBeforeEachClockAndStopsAtTheFirstZer
     Append(expected, Clock(0));
     Append(expected, {D(0xC8)});
     for (int bit = 0; bit < 8; ++bit) Append(expected, {R(bit == 5 ? 0x00 : 0x10), D(0xC8), D(0xC9)});
+    Append(expected, {S()});   // a programmed part, read through a programmer that is still there
     EXPECT_EQ(Body(3 + 11), expected);
     EXPECT_EQ(Log(port.log.end() - 3, port.log.end()), PowerOff(0));
 }
@@ -158,14 +159,14 @@ TEST_F(DirectReadTest, SerialBlankCheckStopsAfterAFirstByteOf0xFE) {
     Use("XC1765D");
     port.statusScript = {0x00};
     EXPECT_EQ(programmer.BlankCheck(), 0);
-    EXPECT_EQ(Reads(), 8u);
+    EXPECT_EQ(Reads(), 8u + 1) << "a byte, then the programmer at rest";
     EXPECT_EQ(status.Progress("Blank Check"), std::vector<std::string>{});
     EXPECT_EQ(programmer.powerMode, POWER_OFF);
 }
 
 TEST_F(DirectReadTest, BlankSerialPartReportsProgressEveryHundredBytes) {
     Use("XC1765D");
-    port.idleStatus = 0x10;   // ones, and /CEO low once the array is through
+    port.idleStatus = 0x90;   // ones, and /CEO low once the array is through
     EXPECT_EQ(programmer.BlankCheck(), 1);
     EXPECT_EQ(status.Frame("Blank Check"),
               (std::vector<std::string>{"", "Power On - Blank Check", "Blank Check",
@@ -232,6 +233,7 @@ private:
                      uint32_t* bytesReturned) override {
             driver.requests.push_back({code, std::vector<uint8_t>(in, in + inSize), outSize});
             if (code == kWriteRegister || code == kReadRegister) {
+                out[0] = code == kReadRegister ? 0x80 : in[4];   // a status read: a programmer at rest
                 *bytesReturned = 1;
                 return true;
             }

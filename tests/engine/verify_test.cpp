@@ -151,6 +151,7 @@ protected:
 
 TEST_F(VerifyOverDriverTest, LargestPartGoesInThirtyTwoChunks) {
     UseType("XC17V16");
+    driver.identifierCode = 0x7C;   // asked again after the compare
     uint16_t progress = 0;
     EXPECT_EQ(programmer.VerifyDevice(&progress, programmer.buffer.get()), 0);
     EXPECT_EQ(progress, 100);

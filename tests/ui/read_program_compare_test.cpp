@@ -74,12 +74,16 @@ TEST_F(ProgramCommand, ResetPromptAnswersCountAndAnUnprogrammableChoiceFailsWith
     ExpectMessage(OnlyMessage(), kProgrammed, "Programming Complete", MessageIcon::None);
     EXPECT_TRUE(simulated.programmer.Part()->resetProgrammed);
 
-    // Active High for a part whose reset is already active low.
+    // Active High for a part whose reset is already active low: refused before any pulse.
     operatorScript.messages.clear();
     operatorScript.promptAnswers = {1};
+    const uint64_t requests = simulated.programmer.PulseRequests();
     Click("programButton");
-    ExpectMessage(OnlyMessage(), "Device did not program correctly: Device programmed. Reset polarity already active low",
+    ExpectMessage(OnlyMessage(),
+                  "Device did not program correctly: Device programmed. Reset polarity already active low. Nothing was "
+                  "programmed.",
                   "Device Programming Error", MessageIcon::Exclamation);
+    EXPECT_EQ(simulated.programmer.PulseRequests(), requests);
     // After a failure the panel checks the part afresh: blank data, but the reset is programmed.
     EXPECT_EQ(Text("promBlankLine"), "PROM blank: No");
     EXPECT_EQ(EnabledButtons(), kPlainPartButtons);
