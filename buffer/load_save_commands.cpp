@@ -74,6 +74,7 @@ void BufferFileCommands::LoadFrom(const std::string& path) {
         operatorServices.SetWaitCursor(true);
     }
     NameBufferAfter(LowerCaseFileName(path));
+    operatorServices.RememberFolderOf(path);
     panel.EnableViewBuffer();
     panel.ShowBufferState(programmer.bufferStateText);
     programmer.UpdateChecksum();
@@ -102,6 +103,7 @@ void BufferFileCommands::Save() {
     const SaveResult saved = SaveRecordFile(recordFile, path, programmer.buffer.get(), programmer.GetBufferLength());
     if (saved.outcome == SaveOutcome::Saved) {
         NameBufferAfter(name);
+        operatorServices.RememberFolderOf(path);
         panel.ShowBufferState(programmer.bufferStateText);
     }
     operatorServices.SetWaitCursor(false);

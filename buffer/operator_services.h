@@ -5,8 +5,8 @@
 // prompts and the wait cursor. The station shows Qt dialogs; tests answer from a script.
 // Kept free of Qt so that command logic below the window can use it too.
 enum class MessageIcon { None, Stop, Exclamation, Information, Warning };
-// YesNoDefaultNo: a question whose careless Enter must not do the harmful thing.
-enum class MessageButtons { Ok, YesNo, YesNoDefaultNo };
+// Every question defaults to No: a careless Enter must not do the harmful thing.
+enum class MessageButtons { Ok, YesNoDefaultNo };
 enum class MessageAnswer { Ok, Yes, No };
 
 class OperatorServices {
@@ -20,6 +20,9 @@ public:
     // extension ("*.mcs"). They return the chosen file's full path, or "" when cancelled.
     virtual std::string AskFileToOpen(const std::string& filter, const std::string& defaultExtension) = 0;
     virtual std::string AskFileToSave(const std::string& filter, const std::string& defaultExtension) = 0;
+    // A file was loaded or saved: its folder is where the next picker starts. Only a file that
+    // worked counts, so a failed save never becomes the pickers' folder.
+    virtual void RememberFolderOf(const std::string& path) = 0;
 
     // The option prompts answer 1 for the first button, -1 for the second, 0 for Abort.
     virtual int AskResetPolarity() = 0;

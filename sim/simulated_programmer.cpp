@@ -93,7 +93,8 @@ struct SimulatedProgrammer::State {
     uint64_t pulsesGiven = 0;
     uint64_t pulseRequests = 0;
     uint64_t pulsesBeforeScheduledEvent = 0;
-    uint64_t requestsBeforeScheduledEvent = 0;
+    uint64_t poweredRequests = 0;
+    uint64_t poweredRequestsBeforeScheduledEvent = 0;
     bool scheduledEventDone = false;
     bool statusReadAfterScheduledEvent = false;
     RefusedPulses refused;
@@ -118,7 +119,7 @@ void SimulatedProgrammer::State::HandleDueEvents(uint64_t now) {
 
 void SimulatedProgrammer::State::NoteScheduledEvent() {
     pulsesBeforeScheduledEvent = pulsesGiven;
-    requestsBeforeScheduledEvent = pulseRequests;
+    poweredRequestsBeforeScheduledEvent = poweredRequests;
     scheduledEventDone = true;
 }
 
@@ -165,6 +166,9 @@ void SimulatedProgrammer::State::EndPulse(uint64_t now) {
 
 void SimulatedProgrammer::State::RequestPulse(uint64_t now) {
     ++pulseRequests;
+    if (data & line::kSupply) {
+        ++poweredRequests;
+    }
     if (fault == ProgrammerFault::Absent || fault == ProgrammerFault::NoPulseAnswer) {
         return;
     }
@@ -397,8 +401,12 @@ uint64_t SimulatedProgrammer::PulsesGivenBeforeScheduledEvent() const {
     return state->pulsesBeforeScheduledEvent;
 }
 
-uint64_t SimulatedProgrammer::PulseRequestsBeforeScheduledEvent() const {
-    return state->requestsBeforeScheduledEvent;
+uint64_t SimulatedProgrammer::PoweredPulseRequestsBeforeScheduledEvent() const {
+    return state->poweredRequestsBeforeScheduledEvent;
+}
+
+uint64_t SimulatedProgrammer::PoweredPulseRequests() const {
+    return state->poweredRequests;
 }
 
 bool SimulatedProgrammer::StatusReadAfterScheduledEvent() const {

@@ -98,10 +98,13 @@ public:
     uint64_t PulsesGiven() const;          // pulses that acted on a settled part in programming mode
     const RefusedPulses& Refused() const;  // pulses that reached the part and programmed nothing
     uint64_t PulseRequests() const;        // every falling edge of data bit 7
-    // PulsesGiven and PulseRequests when the last fault or removal scheduled "after N accesses"
-    // took effect.
+    // The falling edges of data bit 7 that leave the supply (data bit 6) on: requests for a
+    // pulse, where the others are power-offs.
+    uint64_t PoweredPulseRequests() const;
+    // PulsesGiven and PoweredPulseRequests when the last fault or removal scheduled "after N
+    // accesses" took effect.
     uint64_t PulsesGivenBeforeScheduledEvent() const;
-    uint64_t PulseRequestsBeforeScheduledEvent() const;
+    uint64_t PoweredPulseRequestsBeforeScheduledEvent() const;
     // Whether the status register was read after that event: whatever the station made of the
     // part after it, it made of the fault.
     bool StatusReadAfterScheduledEvent() const;

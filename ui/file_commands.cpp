@@ -4,22 +4,34 @@
 #include <QUrl>
 
 #include "buffer/load_save_commands.h"
+#include "buffer/operator_services.h"
 #include "ui/main_dialog.h"
 
 #include "engine/programmer.h"
 #include "ui_main_dialog.h"
 
 void MainDialog::OnLoadFile() {
+    if (!MayDropUnsavedRead("Load a file anyway?")) {
+        return;
+    }
     BufferFileCommands(programmer, recordFile, defaultFilePattern, operatorServices, *this).Load();
     NoteBufferFileCommand();
 }
 
 void MainDialog::LoadDroppedFile(const std::string& path) {
+    if (!MayDropUnsavedRead("Load " + path + " anyway?")) {
+        return;
+    }
     BufferFileCommands(programmer, recordFile, defaultFilePattern, operatorServices, *this).LoadFrom(path);
     NoteBufferFileCommand();
 }
 
 void MainDialog::OnSaveFile() {
+    if (readIncomplete &&
+        operatorServices.ShowMessage("The buffer holds an incomplete read. Save it anyway?", "Save To File",
+                                     MessageIcon::Exclamation, MessageButtons::YesNoDefaultNo) != MessageAnswer::Yes) {
+        return;
+    }
     BufferFileCommands(programmer, recordFile, defaultFilePattern, operatorServices, *this).Save();
     NoteBufferFileCommand();
 }
@@ -27,6 +39,7 @@ void MainDialog::OnSaveFile() {
 void MainDialog::NoteBufferFileCommand() {
     if (programmer.bufferStateText.rfind("Buffer State: File - ", 0) == 0) {
         readNotSaved = false;
+        readIncomplete = false;
     }
 }
 

@@ -46,16 +46,30 @@ public:
         if (!IsInput(event->type()) || !InDialog(watched)) {
             return false;
         }
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-            dialog.stopAsked = true;
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Escape) {
+                dialog.stopAsked = true;
+            } else if (key->key() == Qt::Key_Q && key->modifiers() == Qt::AltModifier) {
+                AskToQuit();   // Quit's own key
+            }
         }
-        if (event->type() == QEvent::MouseButtonRelease && watched == dialog.ui->quitButton) {
-            dialog.stopAsked = true;
+        if (event->type() == QEvent::MouseButtonRelease && OnQuitButton(static_cast<QMouseEvent*>(event))) {
+            AskToQuit();
         }
         return true;
     }
 
 private:
+    void AskToQuit() {
+        dialog.stopAsked = true;
+        dialog.quitAsked = true;
+    }
+    // The release reaches the window before the button, if at all: where it happened tells.
+    bool OnQuitButton(const QMouseEvent* release) const {
+        const QWidget* under = QApplication::widgetAt(release->globalPosition().toPoint());
+        return under && (under == dialog.ui->quitButton || dialog.ui->quitButton->isAncestorOf(under));
+    }
     static bool IsInput(QEvent::Type type) {
         switch (type) {
         case QEvent::KeyPress:
@@ -123,6 +137,7 @@ MainDialog::MainDialog(Programmer& programmer, RecordFile& recordFile, std::stri
     connect(ui->identifyButton, &QPushButton::clicked, this, &MainDialog::OnIdentifyProm);
     connect(ui->portSelector, &QComboBox::activated, this, &MainDialog::OnPortSelect);
     connect(ui->quitButton, &QPushButton::clicked, this, &MainDialog::accept);
+    connect(&quitAfterStop, &QTimer::timeout, this, &MainDialog::QuitWhenIdle);
     ConnectCommandButtons();
 
     SetStatusLineWindow(this);
@@ -253,12 +268,19 @@ void MainDialog::OnIdentifyProm() {
         for (QLabel* line : {ui->wordSizeLine, ui->resetActiveLine, ui->promNameLine, ui->promSizeLine, ui->promBlankLine}) {
             line->setText("Querying...");
         }
-        if (programmer.Identify(true)) {
+        const bool identified = programmer.Identify(true);
+        if (identified) {
             readNotSaved = false;
+            readIncomplete = false;
         }
+        // Why the part was not identified, when it was found and then stopped answering.
+        const std::string failure = identified || programmer.link.AccessLost() ? "" : programmer.failureText;
         UpdatePromPanel(true);
         ReportLostPort("Part Identify");
         operatorServices.SetWaitCursor(false);
+        if (!failure.empty() && !programmer.stopRequested) {
+            operatorServices.ShowMessage(failure, "Part Identify", MessageIcon::Stop, MessageButtons::Ok);
+        }
     }
     ui->identifyButton->setEnabled(true);
     setFocus();
@@ -266,14 +288,9 @@ void MainDialog::OnIdentifyProm() {
 
 void MainDialog::UpdatePromPanel(bool withBlankCheck) {
     programmer.DescribeCurrentDevice(displayedDevice);
-    const bool vFamily = IsVFamilyName(displayedDevice.name);
 
     ui->wordSizeLine->setText(QString::asprintf("Word size: %u bits", unsigned{displayedDevice.wordSize}));
-    ui->resetActiveLine->setText(programmer.resetPolarity == 1 ? "Reset Active: High" : "Reset Active: Low");
-    if (vFamily) {
-        ui->busyPinLine->setText(programmer.busyPin == 1 ? "Busy Pin: Floating" : "Busy Pin: Pulled Down");
-        ui->expressOutputLine->setText(programmer.expressOutput == 1 ? "Express Output: Serial" : "Express Output: Parallel");
-    }
+    ShowOptionBitLines(displayedDevice.name);
     ui->promNameLine->setText(QString("PROM name: ") + QString::fromStdString(displayedDevice.name));
     ui->promSizeLine->setText(QString::asprintf("PROM size: %lu x 1 bit", static_cast<unsigned long>(displayedDevice.sizeBits)));
 
@@ -300,6 +317,21 @@ void MainDialog::UpdatePromPanel(bool withBlankCheck) {
     ShowBufferState(programmer.bufferStateText);
     programmer.UpdateChecksum();
     ShowChecksum(programmer.checksum);
+}
+
+void MainDialog::ShowOptionBitLines(const std::string& deviceName) {
+    if (!programmer.optionBitsKnown) {
+        // Another part's bits, or bits read from a part that then stopped answering, would mislead.
+        ui->resetActiveLine->setText("Reset Active:");
+        ui->busyPinLine->setText(" ");
+        ui->expressOutputLine->setText(" ");
+        return;
+    }
+    ui->resetActiveLine->setText(programmer.resetPolarity == 1 ? "Reset Active: High" : "Reset Active: Low");
+    if (IsVFamilyName(deviceName)) {
+        ui->busyPinLine->setText(programmer.busyPin == 1 ? "Busy Pin: Floating" : "Busy Pin: Pulled Down");
+        ui->expressOutputLine->setText(programmer.expressOutput == 1 ? "Express Output: Serial" : "Express Output: Parallel");
+    }
 }
 
 void MainDialog::AskForAttentionAfter(uint64_t startedAt) {
@@ -374,6 +406,7 @@ void MainDialog::TakeOptionChoices() {
 void MainDialog::accept() {
     if (operationRunning) {
         stopAsked = true;
+        quitAsked = true;
         return;
     }
     if (!MayDropUnsavedRead("Quit anyway?")) {
@@ -417,6 +450,7 @@ void MainDialog::closeEvent(QCloseEvent* event) {
     // The close box must not end the window under a running operation: it asks to stop it.
     if (operationRunning) {
         stopAsked = true;
+        quitAsked = true;
         event->ignore();
         return;
     }
@@ -424,7 +458,9 @@ void MainDialog::closeEvent(QCloseEvent* event) {
 }
 
 void MainDialog::AskToStopOperation() {
+    const bool thenQuit = quitAsked;
     stopAsked = false;
+    quitAsked = false;
     if (programmer.stopRequested) {
         return;
     }
@@ -433,7 +469,20 @@ void MainDialog::AskToStopOperation() {
                                                    MessageButtons::YesNoDefaultNo) == MessageAnswer::Yes;
     if (stop) {
         programmer.stopRequested = true;
+        if (thenQuit) {
+            quitAfterStop.start(20);
+        }
     }
+}
+
+void MainDialog::QuitWhenIdle() {
+    // The operation ends within its word or chunk; what it then tells the operator is read first.
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (operationRunning || (modal && modal != this)) {
+        return;
+    }
+    quitAfterStop.stop();
+    accept();
 }
 
 void MainDialog::SetStatusLineVisible(bool visible) {

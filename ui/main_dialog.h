@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -122,6 +123,12 @@ private:
     bool MayDropUnsavedRead(const std::string& question);
     // Asks whether to stop the operation under way (the close box, Escape or Quit during it).
     void AskToStopOperation();
+    // The close box or Quit asked to stop an operation: once nothing runs and no message is
+    // left open, the station ends as Quit ends it.
+    void QuitWhenIdle();
+    // The option-bit lines for the part in the socket: its reset polarity, and for the V family
+    // its busy pin and express output; blank while they are not known.
+    void ShowOptionBitLines(const std::string& deviceName);
     // A load or save that named the buffer after a file leaves no unsaved read behind.
     void NoteBufferFileCommand();
     // The path of the one local file a drag carries; empty when it carries anything else or
@@ -155,10 +162,15 @@ private:
     std::unique_ptr<Ui::MainDialog> ui;
     // Set while a running operation lets the window handle its pending events.
     bool operationRunning = false;
-    // The operator asked (close box, Escape, Quit) to stop the operation under way.
+    // The operator asked (close box, Escape, Quit) to stop the operation under way; with the
+    // close box or Quit, to end the station after it.
     bool stopAsked = false;
+    bool quitAsked = false;
+    QTimer quitAfterStop;
     // The buffer holds a PROM read that no save has written out yet.
     bool readNotSaved = false;
+    // The buffer holds a read that was stopped or failed: part PROM, part what was there before.
+    bool readIncomplete = false;
     // Port bases of the port selector's entries, in their order.
     std::vector<uint16_t> selectorPorts{0x378, 0x278, 0x3BC};
     friend class OperationInputFilter;

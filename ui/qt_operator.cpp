@@ -1,9 +1,11 @@
 #include "ui/qt_operator.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <filesystem>
 
 #include "link/operator_notice.h"
 #include "platform/profile_file.h"
@@ -42,6 +44,20 @@ QString SuffixOf(const std::string& defaultExtension) {
 const char* const kSettingsSection = "Settings";
 const char* const kLastFolderKey = "Last Folder";
 
+// The kernel's own file systems: a picker that lists them reads files such as /proc/kmsg,
+// which block, and none of them holds an image.
+bool IsSystemFolder(const std::string& folder) {
+    std::error_code ignored;
+    const std::string real = std::filesystem::weakly_canonical(folder, ignored).string();
+    for (const char* system : {"/proc", "/sys", "/dev"}) {
+        const std::string top = system;
+        if (real == top || real.rfind(top + "/", 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 QtOperator::QtOperator(bool nativeFileDialogs, std::string settingsPath)
@@ -61,9 +77,7 @@ MessageAnswer QtOperator::ShowMessage(const std::string& text, const std::string
         buttons == MessageButtons::Ok ? QMessageBox::Ok : QMessageBox::Yes | QMessageBox::No;
     QMessageBox box(BoxIcon(icon), QString::fromStdString(caption), QString::fromStdString(text), choices,
                     QApplication::activeWindow());
-    if (buttons == MessageButtons::YesNo) {
-        box.setDefaultButton(QMessageBox::Yes);
-    } else if (buttons == MessageButtons::YesNoDefaultNo) {
+    if (buttons == MessageButtons::YesNoDefaultNo) {
         box.setDefaultButton(QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);
     }
@@ -81,21 +95,29 @@ std::string QtOperator::AskFile(bool save, const std::string& filter, const std:
     dialog.setNameFilters(QString::fromStdString(ToQtNameFilters(filter)).split(";;"));
     dialog.setDefaultSuffix(SuffixOf(defaultExtension));
     dialog.setOption(QFileDialog::DontUseNativeDialog, !nativeFileDialogs);
-    if (!lastFolder.empty() && QFileInfo(QString::fromStdString(lastFolder)).isDir()) {
-        dialog.setDirectory(QString::fromStdString(lastFolder));
-    }
+    dialog.setDirectory(StartFolder());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return "";
     }
-    const QString chosen = dialog.selectedFiles().first();
-    const std::string folder = QFileInfo(chosen).absolutePath().toStdString();
-    if (folder != lastFolder) {
-        lastFolder = folder;
-        if (!settingsPath.empty()) {
-            platform::WritePrivateProfileString(kSettingsSection, kLastFolderKey, lastFolder, settingsPath);
-        }
+    return dialog.selectedFiles().first().toStdString();
+}
+
+QString QtOperator::StartFolder() const {
+    if (!lastFolder.empty() && !IsSystemFolder(lastFolder) && QFileInfo(QString::fromStdString(lastFolder)).isDir()) {
+        return QString::fromStdString(lastFolder);
     }
-    return chosen.toStdString();
+    return QDir::homePath();
+}
+
+void QtOperator::RememberFolderOf(const std::string& path) {
+    const std::string folder = QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
+    if (folder == lastFolder || IsSystemFolder(folder)) {
+        return;
+    }
+    lastFolder = folder;
+    if (!settingsPath.empty()) {
+        platform::WritePrivateProfileString(kSettingsSection, kLastFolderKey, lastFolder, settingsPath);
+    }
 }
 
 std::string QtOperator::AskFileToOpen(const std::string& filter, const std::string& defaultExtension) {

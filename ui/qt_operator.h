@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <string>
 
 #include "buffer/operator_services.h"
@@ -16,6 +17,7 @@ public:
                               MessageButtons buttons) override;
     std::string AskFileToOpen(const std::string& filter, const std::string& defaultExtension) override;
     std::string AskFileToSave(const std::string& filter, const std::string& defaultExtension) override;
+    void RememberFolderOf(const std::string& path) override;
     int AskResetPolarity() override;
     int AskBusyPin() override;
     int AskOutputMode() override;
@@ -23,6 +25,8 @@ public:
 
 private:
     std::string AskFile(bool save, const std::string& filter, const std::string& defaultExtension);
+    // Where the pickers start: the folder last used while it is still there, else the home folder.
+    QString StartFolder() const;
 
     bool nativeFileDialogs;
     std::string settingsPath;

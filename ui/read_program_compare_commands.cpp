@@ -30,7 +30,10 @@ void MainDialog::OnReadProm() {
     // How the read went shows in the buffer-state line; it asks for no message.
     const uint64_t startedAt = platform::ProcessClock().NowMicroseconds();
     programmer.ReadPart();
-    readNotSaved = true;
+    // A read that did not end is no read to keep: the buffer holds part of the PROM and part of
+    // what was there before.
+    readIncomplete = !programmer.failureText.empty();
+    readNotSaved = !readIncomplete;
     EnableViewBuffer();
     ShowBufferState(programmer.bufferStateText);
     programmer.UpdateChecksum();
@@ -81,7 +84,10 @@ void MainDialog::OnProgramProm() {
 
 bool MainDialog::ConfirmDeviceToProgram() {
     const PromDevice* saved = programmer.currentDevice;
-    if (!programmer.Identify(false)) {
+    // The part in the socket now, with the option bits it holds now: programming decides by them.
+    const bool identified = programmer.IdentifyBeforeProgramming();
+    ShowOptionBitLines(identified ? programmer.currentDevice->name : saved->name);
+    if (!identified) {
         programmer.currentDevice = saved;
         if (programmer.MustEnd()) {
             operatorServices.ShowMessage(programmer.EndedText(), "Program Device Error", MessageIcon::None,
@@ -96,9 +102,10 @@ bool MainDialog::ConfirmDeviceToProgram() {
     if (found.name == saved->name) {
         return true;
     }
+    // A careless Enter must not commit a one-time part to what the operator did not look at.
     const auto ask = [this](const std::string& question, const std::string& caption) {
-        return operatorServices.ShowMessage(question, caption, MessageIcon::Exclamation, MessageButtons::YesNo) ==
-               MessageAnswer::Yes;
+        return operatorServices.ShowMessage(question, caption, MessageIcon::Exclamation,
+                                            MessageButtons::YesNoDefaultNo) == MessageAnswer::Yes;
     };
     bool goOn = ask("Device has changed from: " + saved->name + " to " + found.name +
                         ". Do you want to continue programming?",

@@ -184,12 +184,12 @@ TEST_P(OptionBitsOnStation, BitsProgrammedWithoutBeingAskedForRefuseTheCallBefor
     blank.busyProgrammed = true;
     station.programmer.InsertPart(blank);
     ASSERT_TRUE(programmer.Identify(true));
-    const uint64_t requestsBefore = station.programmer.PulseRequests();
+    const uint64_t requestsBefore = station.programmer.PoweredPulseRequests();
     EXPECT_EQ(programmer.ProgramDevice(&progress, PROGRAM_RESET_LOW, 0, 0), 1);
     EXPECT_EQ(programmer.failureText,
               "Device programmed. Busy Pin Pulldown Already Enabled (Bit is active low). Nothing was programmed.");
     EXPECT_FALSE(station.programmer.Part()->resetProgrammed) << "not even the bit asked for";
-    EXPECT_EQ(station.programmer.PulseRequests(), requestsBefore);
+    EXPECT_EQ(station.programmer.PoweredPulseRequests(), requestsBefore);
 }
 
 TEST_P(OptionBitsOnStation, ExpressAndBusyOnAPartWithoutThem) {

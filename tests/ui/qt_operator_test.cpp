@@ -43,7 +43,7 @@ TEST(QtOperatorDialogs, MessageBoxHasTheCaptionIconAndButtonsAsked) {
     });
     MessageAnswer answer = operatorServices.ShowMessage("Device has changed from: A to B. Do you want to continue programming?",
                                                         "Device Type Change Warning", MessageIcon::Exclamation,
-                                                        MessageButtons::YesNo);
+                                                        MessageButtons::YesNoDefaultNo);
     EXPECT_EQ(answer, MessageAnswer::No);
     EXPECT_EQ(text, "Device has changed from: A to B. Do you want to continue programming?");
     EXPECT_EQ(caption, "Device Type Change Warning");
@@ -113,11 +113,25 @@ TEST(QtOperatorDialogs, FilePickerOffersTheFiltersAndReturnsTheFullPath) {
     fs::remove_all(folder);
 }
 
-TEST(QtOperatorDialogs, FilePickersStartInTheFolderLastUsedRememberedInTheSettings) {
+// The folder of the last file that loaded or saved, kept in the settings; a file picked but not
+// used, a folder of the kernel's (a picker that lists /proc may hang reading /proc/kmsg) or a
+// folder that is gone never becomes where the pickers start.
+TEST(QtOperatorDialogs, FilePickersStartInTheFolderOfTheLastFileUsedRememberedInTheSettings) {
     namespace fs = std::filesystem;
     const fs::path folder = fs::temp_directory_path() / ("qt_operator_folders_" + std::to_string(getpid()));
     fs::create_directories(folder / "images");
+    fs::create_directories(folder / "other");
     const std::string settings = (folder / "station.ini").string();
+    const auto startFolder = [&settings] {
+        QtOperator run(false, settings);
+        QString startedIn;
+        WhenModal([&](QWidget* modal) {
+            startedIn = qobject_cast<QFileDialog*>(modal)->directory().absolutePath();
+            qobject_cast<QDialog*>(modal)->reject();
+        });
+        run.AskFileToOpen("All Files|*.*||", "*.mcs");
+        return startedIn.toStdString();
+    };
     std::ofstream(settings) << "[Settings]\nPort Address=632\n";
     {
         QtOperator operatorServices(false, settings);
@@ -127,19 +141,22 @@ TEST(QtOperatorDialogs, FilePickersStartInTheFolderLastUsedRememberedInTheSettin
             dialog->selectFile("out.bin");
             QMetaObject::invokeMethod(dialog, "accept");
         });
-        operatorServices.AskFileToSave("Binary Hex (*.bin)|*.bin||", "*.bin");
+        const std::string chosen = operatorServices.AskFileToSave("Binary Hex (*.bin)|*.bin||", "*.bin");
+        EXPECT_EQ(chosen, (folder / "images" / "out.bin").string());
+        EXPECT_EQ(startFolder(), QDir::homePath().toStdString()) << "picked, but not saved yet";
+        operatorServices.RememberFolderOf(chosen);
+        operatorServices.RememberFolderOf("/proc/kmsg");
+        operatorServices.RememberFolderOf("/dev/fd/3");
     }
-    QtOperator nextRun(false, settings);
-    QString startedIn;
-    WhenModal([&](QWidget* modal) {
-        startedIn = qobject_cast<QFileDialog*>(modal)->directory().absolutePath();
-        qobject_cast<QDialog*>(modal)->reject();
-    });
-    nextRun.AskFileToOpen("All Files|*.*||", "*.mcs");
-    EXPECT_EQ(startedIn.toStdString(), (folder / "images").string());
+    EXPECT_EQ(startFolder(), (folder / "images").string());
     std::ifstream file(settings);
     const std::string text(std::istreambuf_iterator<char>(file), {});
     EXPECT_EQ(text, "[Settings]\nPort Address=632\nLast Folder=" + (folder / "images").string() + "\n");
+
+    for (const std::string& stale : {std::string("/proc/self"), std::string("/sys"), (folder / "gone").string()}) {
+        std::ofstream(settings) << "[Settings]\nLast Folder=" << stale << "\n";
+        EXPECT_EQ(startFolder(), QDir::homePath().toStdString()) << stale;
+    }
     fs::remove_all(folder);
 }
 

@@ -77,13 +77,13 @@ TEST_F(ProgramCommand, ResetPromptAnswersCountAndAnUnprogrammableChoiceFailsWith
     // Active High for a part whose reset is already active low: refused before any pulse.
     operatorScript.messages.clear();
     operatorScript.promptAnswers = {1};
-    const uint64_t requests = simulated.programmer.PulseRequests();
+    const uint64_t pulses = simulated.programmer.PulsesGiven();
     Click("programButton");
     ExpectMessage(OnlyMessage(),
                   "Device did not program correctly: Device programmed. Reset polarity already active low. Nothing was "
                   "programmed.",
                   "Device Programming Error", MessageIcon::Exclamation);
-    EXPECT_EQ(simulated.programmer.PulseRequests(), requests);
+    EXPECT_EQ(simulated.programmer.PulsesGiven(), pulses);
     // After a failure the panel checks the part afresh: blank data, but the reset is programmed.
     EXPECT_EQ(Text("promBlankLine"), "PROM blank: No");
     EXPECT_EQ(EnabledButtons(), kPlainPartButtons);
@@ -111,7 +111,7 @@ TEST_F(ProgramCommand, ATypeChangeNeedsConsentAndASmallerPartASecondOne) {
     // No: the part shown before stays current and nothing is programmed.
     operatorScript.answers = {MessageAnswer::No};
     Click("programButton");
-    ExpectMessage(OnlyMessage(), change, kTypeChangeCaption, MessageIcon::Exclamation, MessageButtons::YesNo);
+    ExpectMessage(OnlyMessage(), change, kTypeChangeCaption, MessageIcon::Exclamation, MessageButtons::YesNoDefaultNo);
     EXPECT_EQ(programmer.currentDevice->name, "XC1765D");
     EXPECT_TRUE(operatorScript.promptsAsked.empty());
     EXPECT_EQ(EnabledButtons(), kPlainPartButtons);
@@ -122,7 +122,7 @@ TEST_F(ProgramCommand, ATypeChangeNeedsConsentAndASmallerPartASecondOne) {
     Click("programButton");
     ASSERT_EQ(operatorScript.messages.size(), 2u);
     ExpectMessage(operatorScript.messages[1], kSizeQuestion, "Device Size Different Than Program Buffer",
-                  MessageIcon::Exclamation, MessageButtons::YesNo);
+                  MessageIcon::Exclamation, MessageButtons::YesNoDefaultNo);
     EXPECT_EQ(programmer.currentDevice->name, "XC1765D");
     EXPECT_EQ(Text("promNameLine"), "PROM name: XC1765D");
     EXPECT_EQ(simulated.programmer.PulsesGiven(), 0u);

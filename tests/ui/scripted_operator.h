@@ -49,6 +49,8 @@ public:
         return NextFile(true, filter, defaultExtension);
     }
 
+    void RememberFolderOf(const std::string& path) override { rememberedFiles.push_back(path); }
+
     int AskResetPolarity() override { return NextPrompt("reset"); }
     int AskBusyPin() override { return NextPrompt("busy"); }
     int AskOutputMode() override { return NextPrompt("output"); }
@@ -61,6 +63,7 @@ public:
     std::vector<Message> messages;
     std::vector<FileRequest> fileRequests;
     std::vector<std::string> promptsAsked;   // "reset", "busy", "output" in the order asked
+    std::vector<std::string> rememberedFiles;   // files whose folder the pickers were told to start in
     bool waitCursor = false;
     int waitCursorChanges = 0;
 
