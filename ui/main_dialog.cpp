@@ -29,6 +29,7 @@ constexpr uint32_t kDriverNotOpen = 126;
 constexpr uint32_t kDriverSilent = 127;
 
 const char* const kUnsavedReadCaption = "Unsaved PROM Read";
+const char* const kBlankNotChecked = "PROM blank: Not checked";
 
 // An operation this long is one the operator may have left to work elsewhere meanwhile.
 constexpr uint64_t kLongOperationMicroseconds = 5'000'000;
@@ -302,9 +303,11 @@ void MainDialog::UpdatePromPanel(bool withBlankCheck) {
         blank = programmer.BlankCheck() == 1 && programmer.resetPolarity == 1;
         AskForAttentionAfter(startedAt);
     }
-    if (withBlankCheck && (programmer.MustEnd() || !programmer.failureText.empty())) {
-        // Stopped, or the part or the port stopped answering.
-        ui->promBlankLine->setText("PROM blank: Not checked");
+    // Stopped, or the part or the port stopped answering; or the reset bit, which a blank part
+    // has unprogrammed, is not known.
+    if (withBlankCheck &&
+        (programmer.MustEnd() || !programmer.failureText.empty() || (deviceKnown && !programmer.optionBitsKnown))) {
+        ui->promBlankLine->setText(kBlankNotChecked);
     } else {
         ui->promBlankLine->setText(blank && deviceKnown ? "PROM blank: Yes" : "PROM blank: No");
     }

@@ -19,15 +19,18 @@ PromInfoDialog::~PromInfoDialog() = default;
 void PromInfoDialog::Fill(Programmer& programmer) {
     WaitCursorGuard waitCursor;
     ui->control1009->setText(QString::asprintf("Word size: %u bits", unsigned{displayedDevice.wordSize}));
-    ui->control1010->setText(programmer.resetPolarity == 1 ? QStringLiteral("Reset active: High")
-                                                           : QStringLiteral("Reset active: Low"));
+    // Bits read from a part that then stopped answering are nobody's: the line keeps its label.
+    if (programmer.optionBitsKnown) {
+        ui->control1010->setText(programmer.resetPolarity == 1 ? QStringLiteral("Reset active: High")
+                                                               : QStringLiteral("Reset active: Low"));
+    }
     ui->control1007->setText(QStringLiteral("PROM name: ") + QString::fromStdString(displayedDevice.name));
     ui->control1008->setText(
         QString::asprintf("PROM size: %lu x 1 bit", static_cast<unsigned long>(displayedDevice.sizeBits)));
     // A part whose reset polarity was programmed is no longer blank, whatever its data.
     const bool blank = programmer.BlankCheck() == 1 && programmer.resetPolarity == 1;
-    if (programmer.MustEnd() || !programmer.failureText.empty()) {
-        // Stopped, or the part or the port stopped answering.
+    if (programmer.MustEnd() || !programmer.failureText.empty() || !programmer.optionBitsKnown) {
+        // Stopped, or the part or the port stopped answering, or its reset bit is not known.
         ui->control1011->setText(QStringLiteral("PROM blank: Not checked"));
     } else {
         ui->control1011->setText(blank ? QStringLiteral("PROM blank: Yes") : QStringLiteral("PROM blank: No"));

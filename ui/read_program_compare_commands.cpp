@@ -96,6 +96,8 @@ bool MainDialog::ConfirmDeviceToProgram() {
             operatorServices.ShowMessage("No Device found in programmer. Programming aborted", "Program Device Error",
                                          MessageIcon::None, MessageButtons::Ok);
         }
+        // Whatever the panel said of the part shown is not known of what is in the socket now.
+        ui->promBlankLine->setText("PROM blank: Not checked");
         return false;
     }
     const PromDevice& found = *programmer.currentDevice;

@@ -91,8 +91,14 @@ class JsonOutputTest : public PromtoolTest {};
 TEST_F(JsonOutputTest, TheValuesAreThoseOfThePartAndTheFile) {
     const std::string chip = "XC1765X:" + PathOf("chip.prom");
     const std::string image = WriteFile("image.bin", RandomImage(8192, 23));
-    ASSERT_EQ(Promtool({"--sim", chip, "program", image, "--reset", "low", "--busy", "pulldown", "--output",
-                        "parallel"}).status, 0);
+    // The option bits the part holds after programming, not those it was identified with.
+    const JsonValue program = OneObject(Promtool({"--json", "--sim", chip, "program", image, "--reset", "low",
+                                                  "--busy", "pulldown", "--output", "parallel"}));
+    ASSERT_EQ(TextOf(program, "result"), "ok");
+    const JsonValue& programmed = *program.Find("part")->Find("option_bits");
+    EXPECT_EQ(TextOf(programmed, "reset_active"), "low");
+    EXPECT_EQ(TextOf(programmed, "express_output"), "parallel");
+    EXPECT_EQ(TextOf(programmed, "busy_pin"), "pulled_down");
 
     const JsonValue identify = OneObject(Promtool({"--json", "--sim", chip, "identify"}));
     const JsonValue& part = *identify.Find("part");

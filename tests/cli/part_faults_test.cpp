@@ -1,5 +1,6 @@
 // What the part commands say when the programmer or the part does not answer.
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 
 #include "cli/commands.h"
@@ -101,7 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"no-pulse", "Programmer micro controller error, pulse not found."},
         FaultCase{"endless-pulse", "Programmer micro controller error, pulse not found."},
         FaultCase{"pulled", "No Device found"},
-        FaultCase{"port-lost", "Lost access to the parallel port at 0x378: Input/output error"}),
+        FaultCase{"port-lost", "Lost access to the parallel port at 0x378: Input/output error"},
+        FaultCase{"vanished", "The parallel port at 0x378 reads status 0x00, which no working programmer gives: the "
+                              "port card was taken out, or the programmer stopped answering"}),
     [](const testing::TestParamInfo<FaultCase>& info) {
         std::string name = info.param.fault;
         name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
@@ -130,6 +133,54 @@ TEST_F(PromtoolTest, AFaultMidProgramIsAFailureAndAConflictingPartIsNeverPulsed)
               "error: The PROM already holds data that this buffer cannot overwrite: first conflict at byte 0x1A2, "
               "2 bytes conflict. Nothing was programmed.\n");
     EXPECT_EQ(ReadFile(chip), programmed);
+}
+
+// A part taken out, or a port card that goes, once the data left to compare is erased: a missing
+// part reads as all ones and a card gone as all zeros, so only the last look at the part tells.
+TEST(PartGoneTest, AVerifyWhosePartGoesBeforeItsEndIsNoSuccess) {
+    std::vector<uint8_t> image(8192, 0xFF);
+    const std::vector<uint8_t> data = RandomImage(1024, 53);
+    std::copy(data.begin(), data.end(), image.begin());
+    const std::string file = (std::filesystem::temp_directory_path() / "part-gone-head.bin").string();
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), 8192);
+    for (const uint32_t platform : {platform::kDirectPortFamilyVersion, platform::kDriverFamilyVersion}) {
+        uint64_t cleanAccesses = 0;
+        for (const sim::ProgrammerFault fault : {sim::ProgrammerFault::None, sim::ProgrammerFault::Absent,
+                                                 sim::ProgrammerFault::PortLost, sim::ProgrammerFault::Vanished}) {
+            for (const bool pulled : {false, true}) {
+                if (pulled && fault != sim::ProgrammerFault::None) {
+                    continue;
+                }
+                SCOPED_TRACE(std::to_string(static_cast<int>(fault)) + (pulled ? " pulled" : ""));
+                sim::SimulatedStation station;
+                Programmer programmer(platform, &station.programmer);
+                sim::SimulatedProm part;
+                part.type = *programmer.FindByName("XC17S05");
+                part.contents = image;
+                station.programmer.InsertPart(part);
+                std::ostringstream out;
+                std::ostringstream err;
+                const cli::Console console{out, err};
+                const uint64_t start = station.programmer.RegisterAccesses();
+                if (cleanAccesses == 0) {
+                    EXPECT_EQ(cli::RunVerify(programmer, file, console), 0) << err.str();
+                    cleanAccesses = station.programmer.RegisterAccesses() - start;
+                    continue;
+                }
+                // In the compare's erased last seven eighths.
+                const uint64_t at = cleanAccesses - cleanAccesses / 200;
+                if (pulled) {
+                    station.programmer.RemovePartAfter(at);
+                } else {
+                    station.programmer.SetFaultAfter(fault, at);
+                }
+                EXPECT_EQ(cli::RunVerify(programmer, file, console), 1);
+                EXPECT_EQ(out.str(), "");
+                EXPECT_EQ(err.str().rfind("error: Device and Buffer compare FAILED!!: ", 0), 0u) << err.str();
+            }
+        }
+    }
+    std::filesystem::remove(file);
 }
 
 TEST_F(PromtoolTest, FaultNeedsTheSimulatorAndANameItKnows) {

@@ -1,8 +1,9 @@
-// A programmer fault at any moment of any operation: for each operation, mode and type, a clean
-// run counts the operation's register accesses A, then each fault starts at evenly spaced and
-// at seeded random points in [0, A). Every run must end, report success only when the result is
-// right, leave the socket off, keep the buffer, and pulse nothing once the fault has struck
-// beyond the word it struck in.
+// A programmer fault at any moment of any operation: for each operation, mode, type and image
+// (data at both ends, or only in the first eighth with the tail erased), a clean run counts the
+// operation's register accesses A, then each fault starts at evenly spaced and at seeded random
+// points in [0, A). Every run must end, report success only when the result is right and no
+// fault that hides the part struck before its last look at the part, leave the socket off, keep
+// the buffer, and ask for no pulse once the fault has struck beyond the word it struck in.
 //
 // PROM_FAULT_SWEEP_POINTS sets the evenly spaced points per fault (as many random ones are
 // added); the test command uses a few, scripts/fault-sweep.sh runs 32 + 32.
@@ -26,13 +27,16 @@ namespace {
 
 enum class Mode { Direct, Driver };
 enum class Operation { Identify, BlankCheck, Read, Verify, Program, ProgramWithOptions, OptionBits };
-enum class Fault { Absent, FlatBattery, NoPulse, EndlessPulse, Pulled, PortLost };
+enum class Fault { Absent, FlatBattery, NoPulse, EndlessPulse, Pulled, PortLost, Vanished };
+// What the part holds: data at both ends and erased between, or data in its first eighth only.
+// An erased tail is what a missing part reads as.
+enum class Image { BothEnds, ErasedTail };
 
 constexpr Operation kOperations[] = {Operation::Identify, Operation::BlankCheck,         Operation::Read,
                                      Operation::Verify,   Operation::ProgramWithOptions, Operation::Program,
                                      Operation::OptionBits};
-constexpr Fault kFaults[] = {Fault::Absent, Fault::FlatBattery, Fault::NoPulse,
-                             Fault::EndlessPulse, Fault::Pulled, Fault::PortLost};
+constexpr Fault kFaults[] = {Fault::Absent, Fault::FlatBattery, Fault::NoPulse, Fault::EndlessPulse,
+                             Fault::Pulled,  Fault::PortLost,    Fault::Vanished};
 
 const char* Name(Operation operation) {
     static const char* const kNames[] = {"identify", "blank check", "read", "verify", "program",
@@ -41,8 +45,22 @@ const char* Name(Operation operation) {
 }
 const char* Name(Fault fault) {
     static const char* const kNames[] = {"absent", "flat battery", "no pulse", "endless pulse", "pulled",
-                                         "port lost"};
+                                         "port lost", "vanished"};
     return kNames[static_cast<int>(fault)];
+}
+const char* Name(Image image) {
+    return image == Image::BothEnds ? "both ends" : "erased tail";
+}
+
+// Faults after which the part cannot be read at all: whatever the station read after them is the
+// fault's, never the part's.
+bool HidesThePart(Fault fault) {
+    return fault == Fault::Absent || fault == Fault::Pulled || fault == Fault::PortLost || fault == Fault::Vanished;
+}
+
+// Faults that leave no access reaching the programmer, a power-off included.
+bool CutsThePortOff(Fault fault) {
+    return fault == Fault::PortLost || fault == Fault::Vanished;
 }
 
 bool Programs(Operation operation) {
@@ -57,13 +75,13 @@ constexpr uint64_t kAllowanceMicroseconds = 10'000'000;
 
 struct Figures {
     uint64_t runs = 0;
-    uint64_t silentSuccesses = 0;
+    uint64_t falseSuccesses = 0;
     uint64_t notEnded = 0;
     uint64_t leftPowered = 0;
     uint64_t failures = 0;
     void Add(const Figures& other) {
         runs += other.runs;
-        silentSuccesses += other.silentSuccesses;
+        falseSuccesses += other.falseSuccesses;
         notEnded += other.notEnded;
         leftPowered += other.leftPowered;
         failures += other.failures;
@@ -81,10 +99,10 @@ public:
     void TearDown() override {
         const Figures& t = Totals();
         if (t.runs > 0) {
-            std::printf("fault sweep, all: %llu runs, %llu failed as they should, %llu silent successes, "
+            std::printf("fault sweep, all: %llu runs, %llu failed as they should, %llu false successes, "
                         "%llu did not end, %llu left powered\n",
                         static_cast<unsigned long long>(t.runs), static_cast<unsigned long long>(t.failures),
-                        static_cast<unsigned long long>(t.silentSuccesses),
+                        static_cast<unsigned long long>(t.falseSuccesses),
                         static_cast<unsigned long long>(t.notEnded), static_cast<unsigned long long>(t.leftPowered));
         }
     }
@@ -106,12 +124,16 @@ uint32_t PointsPerFault(const PromDevice& type) {
 #endif
 }
 
-// Data at both ends of the part and erased between: enough to tell any shift or loss, few pulses.
-std::vector<uint8_t> SparseImage(uint32_t bytes) {
+// Data at both ends of the part and erased between (enough to tell any shift or loss, few
+// pulses), or in its first eighth alone.
+std::vector<uint8_t> SparseImage(uint32_t bytes, Image kind) {
     std::vector<uint8_t> image(bytes, 0xFF);
-    const std::vector<uint8_t> data = RandomImage(std::min<uint32_t>(bytes / 4, 512), 99);
+    const std::vector<uint8_t> data =
+        RandomImage(kind == Image::BothEnds ? std::min<uint32_t>(bytes / 4, 512) : bytes / 8, 99);
     std::copy(data.begin(), data.end(), image.begin());
-    std::copy(data.begin(), data.end(), image.end() - static_cast<long>(data.size()));
+    if (kind == Image::BothEnds) {
+        std::copy(data.begin(), data.end(), image.end() - static_cast<long>(data.size()));
+    }
     return image;
 }
 
@@ -123,19 +145,19 @@ uint32_t OptionRequest(const PromDevice& type) {
 // itself), then the operation with the fault scheduled from its start.
 class SweepRun {
 public:
-    // `erased`: the part holds nothing, whatever the operation would like.
-    SweepRun(Mode mode, const PromDevice& type, Operation operation, bool erased = false)
+    // `erased`: the part holds nothing, whatever the operation would like. Otherwise it holds
+    // the image (a blank check of the erased-tail image looks at an erased part, so that a
+    // "blank" can be right), or nothing when the operation programs it.
+    SweepRun(Mode mode, const PromDevice& type, Operation operation, Image kind, bool erased = false)
         : programmer(mode == Mode::Direct ? platform::kDirectPortFamilyVersion : platform::kDriverFamilyVersion,
                      &station.programmer),
-          operation(operation), image(SparseImage(type.sizeBits / 8)) {
+          operation(operation), image(SparseImage(type.sizeBits / 8, kind)) {
         sim::SimulatedProm part;
         part.type = type;
         part.contents = image;
-        if (erased || operation == Operation::Program || operation == Operation::ProgramWithOptions) {
+        if (erased || operation == Operation::Program || operation == Operation::ProgramWithOptions ||
+            (operation == Operation::BlankCheck && kind == Image::ErasedTail)) {
             part.contents.assign(image.size(), 0xFF);
-        }
-        if (operation == Operation::Verify) {
-            part.contents.back() &= 0x7F;   // a part the buffer must not pass for
         }
         station.programmer.InsertPart(part);
         if (operation != Operation::Identify) {
@@ -156,7 +178,14 @@ public:
     }
     bool RunClean() { return Run(Fault::Absent, UINT64_MAX); }
 
-    // Whether a reported success told the truth about the part.
+    // Whether a reported success told the truth about the part: the result is right, and no fault
+    // that hides the part struck before the operation's last look at it.
+    bool SuccessRight(Fault fault) {
+        if (HidesThePart(fault) && station.programmer.StatusReadAfterScheduledEvent()) {
+            return false;
+        }
+        return ResultRight();
+    }
     bool ResultRight() {
         // A part pulled after the operation's last look at it is judged as it was then.
         const sim::SimulatedProm* part =
@@ -167,8 +196,9 @@ public:
             return programmer.currentDevice && programmer.currentDevice->name == type.name &&
                    (programmer.resetPolarity == 0) == part->resetProgrammed;
         case Operation::BlankCheck:
+            return std::all_of(part->contents.begin(), part->contents.end(), [](uint8_t b) { return b == 0xFF; });
         case Operation::Verify:
-            return false;   // the part is neither blank nor the buffer's
+            return part->contents == image;
         case Operation::Read:
             return std::equal(part->contents.begin(), part->contents.end(), programmer.buffer.get());
         case Operation::Program:
@@ -185,8 +215,9 @@ public:
         const std::vector<int>& modes = station.programmer.PowerModeHistory();
         return modes.empty() || modes.back() == 1;
     }
-    uint64_t PulsesAfterFault() const {
-        return station.programmer.PulsesGiven() - station.programmer.PulsesGivenBeforeScheduledEvent();
+    // Pulses asked for once the fault struck, whether or not they could act.
+    uint64_t PulseRequestsAfterFault() const {
+        return station.programmer.PoweredPulseRequests() - station.programmer.PoweredPulseRequestsBeforeScheduledEvent();
     }
 
     sim::SimulatedStation station;
@@ -220,6 +251,9 @@ private:
             break;
         case Fault::PortLost:
             box.SetFaultAfter(sim::ProgrammerFault::PortLost, after);
+            break;
+        case Fault::Vanished:
+            box.SetFaultAfter(sim::ProgrammerFault::Vanished, after);
             break;
         }
     }
@@ -276,68 +310,75 @@ TEST_P(FaultSweep, EveryOperationFailsSafelyAtEveryPoint) {
     Figures figures;
     uint64_t probeListMicroseconds = 0;
     {
-        SweepRun empty(mode, type, Operation::Identify);
+        SweepRun empty(mode, type, Operation::Identify, Image::BothEnds);
         empty.station.programmer.RemovePart();
         empty.RunClean();
         probeListMicroseconds = empty.elapsed;
     }
-    for (const Operation operation : kOperations) {
-        SweepRun clean(mode, type, operation);
-        ASSERT_TRUE(clean.ready);
-        clean.RunClean();
-        // A blank check ends at the first programmed byte, but one that sees only ones (as a
-        // fault shows them) looks at the whole array.
-        uint64_t longestClean = clean.elapsed;
-        if (operation == Operation::BlankCheck) {
-            SweepRun erased(mode, type, operation, true);
-            erased.RunClean();
-            longestClean = std::max(longestClean, erased.elapsed);
-        }
-        for (const Fault fault : kFaults) {
-            for (const uint64_t point : FaultPoints(clean.accesses, points, 7)) {
-                SCOPED_TRACE(std::string(Name(operation)) + ", " + Name(fault) + " after " + std::to_string(point));
-                SweepRun run(mode, type, operation);
-                ASSERT_TRUE(run.ready);
-                const std::string failureBefore = run.programmer.failureText;
-                const bool succeeded = run.Run(fault, point);
-                ++figures.runs;
-                const uint64_t allowance = kAllowanceMicroseconds +
-                                           (operation == Operation::Identify ? probeListMicroseconds : 0);
-                if (run.elapsed > longestClean + allowance) {
-                    ++figures.notEnded;
-                    ADD_FAILURE() << "took " << run.elapsed << " µs against " << clean.elapsed << " clean";
-                }
-                if (succeeded && !run.ResultRight()) {
-                    ++figures.silentSuccesses;
-                    ADD_FAILURE() << "reported success with a wrong result";
-                }
-                if (!succeeded) {
-                    ++figures.failures;
-                    if (operation != Operation::Identify && operation != Operation::BlankCheck) {
-                        EXPECT_FALSE(run.programmer.failureText.empty());
+    for (const Image kind : {Image::BothEnds, Image::ErasedTail}) {
+        for (const Operation operation : kOperations) {
+            SCOPED_TRACE(std::string(Name(operation)) + ", " + Name(kind));
+            SweepRun clean(mode, type, operation, kind);
+            ASSERT_TRUE(clean.ready);
+            const bool cleanSucceeded = clean.RunClean();
+            EXPECT_EQ(cleanSucceeded, clean.ResultRight()) << "the clean run's verdict";
+            // A blank check ends at the first programmed byte, but one that sees only ones (as a
+            // fault shows them) looks at the whole array.
+            uint64_t longestClean = clean.elapsed;
+            if (operation == Operation::BlankCheck) {
+                SweepRun erased(mode, type, operation, kind, true);
+                erased.RunClean();
+                longestClean = std::max(longestClean, erased.elapsed);
+            }
+            for (const Fault fault : kFaults) {
+                for (const uint64_t point : FaultPoints(clean.accesses, points, 7)) {
+                    SCOPED_TRACE(std::string(Name(fault)) + " after " + std::to_string(point));
+                    SweepRun run(mode, type, operation, kind);
+                    ASSERT_TRUE(run.ready);
+                    const bool succeeded = run.Run(fault, point);
+                    ++figures.runs;
+                    const uint64_t allowance =
+                        kAllowanceMicroseconds + (operation == Operation::Identify ? probeListMicroseconds : 0);
+                    if (run.elapsed > longestClean + allowance) {
+                        ++figures.notEnded;
+                        ADD_FAILURE() << "took " << run.elapsed << " µs against " << clean.elapsed << " clean";
                     }
-                }
-                // With the port itself gone nothing reaches the programmer, a power-off included.
-                if (fault != Fault::PortLost && !run.SocketOff()) {
-                    ++figures.leftPowered;
-                    ADD_FAILURE() << "socket left powered";
-                }
-                if (operation != Operation::Identify && operation != Operation::Read) {
-                    EXPECT_TRUE(run.BufferKept());
-                }
-                // At most the retries of the word or option bit the fault struck in. A flat battery
-                // is the exception: its words still read back right after a second pulse, so
-                // programming rightly goes on until the margin verify finds the weak cells.
-                if (fault != Fault::FlatBattery) {
-                    EXPECT_LE(run.PulsesAfterFault(), Programs(operation) ? 3u : 0u);
+                    if (succeeded && !run.SuccessRight(fault)) {
+                        ++figures.falseSuccesses;
+                        ADD_FAILURE() << "reported success where the part does not hold what was asked, or was not "
+                                         "there to be looked at";
+                    }
+                    if (!succeeded) {
+                        ++figures.failures;
+                        if (operation != Operation::Identify && operation != Operation::BlankCheck) {
+                            EXPECT_FALSE(run.programmer.failureText.empty());
+                        }
+                    }
+                    if (!CutsThePortOff(fault) && !run.SocketOff()) {
+                        ++figures.leftPowered;
+                        ADD_FAILURE() << "socket left powered";
+                    }
+                    if (operation != Operation::Identify && operation != Operation::Read) {
+                        EXPECT_TRUE(run.BufferKept());
+                    }
+                    // At most the retries of the word or option bit the fault struck in. A flat
+                    // battery is the exception: its words still read back right after a second
+                    // pulse, so programming rightly goes on until the margin verify finds the weak
+                    // cells; and so is a part pulled from a family without read-back, whose
+                    // pulses go on until the margin verify, since the programmer cannot see it.
+                    const bool blindPulses =
+                        fault == Fault::Pulled && FamilyOf(type.idCode) == ProgrammingFamily::SinglePulse;
+                    if (fault != Fault::FlatBattery && !blindPulses) {
+                        EXPECT_LE(run.PulseRequestsAfterFault(), Programs(operation) ? 3u : 0u);
+                    }
                 }
             }
         }
     }
-    std::printf("fault sweep, %s %s: %llu runs (7 operations x 6 faults x %u points), %llu silent successes, "
-                "%llu did not end, %llu left powered\n",
+    std::printf("fault sweep, %s %s: %llu runs (2 images x 7 operations x 7 faults x %u points), %llu false "
+                "successes, %llu did not end, %llu left powered\n",
                 typeName, mode == Mode::Direct ? "direct" : "driver", static_cast<unsigned long long>(figures.runs),
-                2 * points, static_cast<unsigned long long>(figures.silentSuccesses),
+                2 * points, static_cast<unsigned long long>(figures.falseSuccesses),
                 static_cast<unsigned long long>(figures.notEnded), static_cast<unsigned long long>(figures.leftPowered));
     Totals().Add(figures);
 }

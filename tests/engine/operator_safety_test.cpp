@@ -42,6 +42,17 @@ TEST_P(PartCheck, BlankAndCompatiblePartsTakeTheBufferAConflictingOneIsNeverPuls
                   "37 bytes conflict. Nothing was programmed.");
         EXPECT_EQ(station.programmer.PulsesGiven(), pulses);
         EXPECT_EQ(station.programmer.PowerModeHistory().back(), 1);
+
+        // One programmed bit at either end of the part alone is found too.
+        LoadBuffer(std::vector<uint8_t>(image.size(), 0xFF));
+        for (const size_t at : {size_t{0}, image.size() - 1}) {
+            part.contents.assign(image.size(), 0xFF);
+            part.contents[at] = 0xFE;
+            EXPECT_FALSE(programmer.CheckPartTakesBuffer(conflicts)) << at;
+            EXPECT_EQ(conflicts.firstByte, at);
+            EXPECT_EQ(conflicts.bytes, 1u);
+        }
+        EXPECT_EQ(station.programmer.PulsesGiven(), pulses);
     }
 }
 

@@ -140,6 +140,7 @@ TEST_F(FileCommands, OneWarningAtMostATruncationBeforeTheBufferLinesChangeTheOth
     WriteFile(dir / "bad.hex", HexRecord(0, 0, {1, 2, 3, 4}) + HexRecord(0, 4, {5, 6, 7, 8}) +
                                    HexRecord(0, 8, {9, 10, 11, 12}, 1) + HexRecord(0, 12, {13}) +
                                    HexRecord(1, 0, {}));
+    WriteFile(dir / "cut.mcs", HexRecord(0, 0, {7, 8, 9}));   // no end record: a copy that stopped short
 
     struct Case {
         const char* name;
@@ -153,6 +154,7 @@ TEST_F(FileCommands, OneWarningAtMostATruncationBeforeTheBufferLinesChangeTheOth
         {"over.exo", kTruncated, {large.begin(), large.begin() + 16}},
         {"far.mcs", "Address in file is too large for the buffer", {0xAA, 0xBB, 0xFF}},
         {"bad.hex", "Checksum failed while reading data", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0xFF}},
+        {"cut.mcs", "The file has no end record; it may be incomplete", {7, 8, 9, 0xFF}},
     };
     // What the window shows of the buffer and the file it came from.
     const auto shown = [this] {

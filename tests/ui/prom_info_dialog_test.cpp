@@ -49,6 +49,7 @@ protected:
         ASSERT_NE(programmer.currentDevice, nullptr);
         station.programmer.InsertPart(part);
         programmer.resetPolarity = part.resetProgrammed ? 0 : 1;
+        programmer.optionBitsKnown = true;
         programmer.DescribeCurrentDevice(displayedDevice);
     }
     sim::SimulatedProm Erased(const std::string& type) {
