@@ -210,7 +210,7 @@ uint32_t PortDriverService::AddressClocks(const Request& request) {
         return 0;
     }
     PortSignals signals(*port, portBase);
-    signals.ClockAddresses(header, header.argument);
+    wire::RegisterClock(signals, ClockLinesOf(header)).Clocks(header.argument);
     Put32(request.out, header.argument);
     return kFieldSize;
 }
@@ -235,7 +235,7 @@ uint32_t PortDriverService::ReadIdentifier(const Request& request) {
         return 0;
     }
     PortSignals signals(*port, portBase);
-    const IdentifierCodes codes = ReadIdentifierCodes(signals, header);
+    const wire::IdentifierCodes codes = ReadIdentifierCodes(signals, header);
     if (codes.manufacturer == 0xC9) {
         // The bulk requests do not say how wide the words are: the part identified last does.
         extendedWordSize = ExtendedWordSize(codes.device);

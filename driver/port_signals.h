@@ -2,6 +2,8 @@
 #include <cstdint>
 
 #include "platform/register_port.h"
+#include "wire/address_clock.h"
+#include "wire/registers.h"
 
 namespace driver {
 
@@ -17,27 +19,21 @@ struct PacketHeader {
 // Reads the header from the first 10 bytes of a packet.
 PacketHeader ParseHeader(const uint8_t* packet);
 
+// The address clock the header's socket gets.
+wire::ClockLines ClockLinesOf(const PacketHeader& header);
+
 // The three registers of the port the driver owns, addressed from its base.
-class PortSignals {
+class PortSignals final : public wire::Registers {
 public:
     PortSignals(platform::RegisterPort& port, uint16_t base) : port(port), base(base) {}
 
-    void Data(uint8_t value) { port.Write(base, value); }
-    void Control(uint8_t value) { port.Write(static_cast<uint16_t>(base + 2), value); }
-    uint8_t Status() { return port.Read(static_cast<uint16_t>(base + 1)); }
-    // Status bit 4: the PROM's serial output.
-    bool DataBit() { return (Status() & 0x10) != 0; }
-
-    // One address clock with the pattern of the header's power mode.
-    void ClockAddress(const PacketHeader& header);
-    void ClockAddresses(const PacketHeader& header, uint32_t count);
+    void Data(uint8_t value) override { port.Write(base, value); }
+    void Control(uint8_t value) override { port.Write(static_cast<uint16_t>(base + 2), value); }
+    uint8_t Status() override { return port.Read(static_cast<uint16_t>(base + 1)); }
 
 private:
     platform::RegisterPort& port;
     uint16_t base;
 };
-
-// Busy-waits on the process clock (virtual under the simulator).
-void DelayMilliseconds(uint32_t milliseconds);
 
 }  // namespace driver

@@ -9,12 +9,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include "wire/register_patterns.h"
+
 namespace driver {
 namespace {
 
 // The last pattern of the programmer's power-off: socket unpowered and disconnected.
-constexpr unsigned char kPowerOffData = 0x02;
-constexpr unsigned char kPowerOffControl = 0x0B;
+constexpr unsigned char kPowerOffData = wire::pattern::kSocketOff;
+constexpr unsigned char kPowerOffControl = wire::pattern::kControlDisconnect;
 
 std::string OpenFailure(const std::string& device, int error) {
     if (error == ENOENT) {

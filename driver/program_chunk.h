@@ -5,14 +5,10 @@
 
 namespace driver {
 
-// A programmer pulse must start, and end, within this many status reads (about a second on a
-// real port); a pulse that never comes or never ends fails the word instead of hanging.
-constexpr uint32_t kPulseWaitReads = 1000000;
-
 struct ProgramChunkRequest {
     const PacketHeader& header;   // argument: number of words
     uint16_t wordSize;            // bits per word, a multiple of 8
-    uint8_t idCode;               // the part's device code: its low nibble picks the variant
+    uint8_t idCode;               // the part's device code: its low nibble picks the sequence
     const uint8_t* data;          // the words, in buffer order
 };
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "driver/parallel_ports.h"
+#include "wire/register_patterns.h"
 
 namespace driver {
 namespace {
@@ -30,8 +31,8 @@ RawPort::RawPort(KernelCalls& kernel, std::vector<uint16_t> bases) : kernel(kern
 
 RawPort::~RawPort() {
     for (uint16_t base : granted) {
-        kernel.Out(base, 0x02);
-        kernel.Out(static_cast<uint16_t>(base + 2), 0x0B);
+        kernel.Out(base, wire::pattern::kSocketOff);
+        kernel.Out(static_cast<uint16_t>(base + 2), wire::pattern::kControlDisconnect);
         kernel.Ioperm(base, kRegisterCount, 0);
     }
 }

@@ -5,22 +5,18 @@
 #include <cstring>
 #include <string>
 
+#include "engine/array_image.h"
 #include "engine/array_stream.h"
+#include "engine/link_clock.h"
 #include "engine/part_still_answers.h"
 #include "engine/programmer.h"
 #include "engine/status_line.h"
 #include "protocol/port_driver_protocol.h"
+#include "wire/word_stream.h"
 
 using namespace port_driver;
 
 namespace {
-
-// Bytes per driver request: one thirty-second of the part's words, in whole words (at least one,
-// so that a part of fewer than 32 words still moves on).
-uint32_t DriverPieceLength(const PromDevice& device) {
-    const uint32_t words = device.sizeBits / device.wordSize / 32;
-    return std::max<uint32_t>(words, 1) * (device.wordSize / 8);
-}
 
 int16_t StreamingPowerMode(const PromDevice& device) {
     return IsExtended(device) ? POWER_PROGRAM : POWER_READ;
@@ -35,61 +31,26 @@ bool SendPieceRequest(Programmer& programmer, uint32_t code, uint32_t length, ui
     return programmer.link.SendRequest(code, kHeaderSize, outSize);
 }
 
-// The register sequences of direct mode, with the port addresses and the supply select of the
-// current device worked out once for the whole stream.
+// The wire sequences of direct mode, with the supply select of the current part worked out once
+// for the whole stream.
 class DirectStream {
 public:
     explicit DirectStream(Programmer& programmer)
-        : programmer(programmer), data(programmer.portBase), status(programmer.portBase + 1),
-          supply(programmer.currentDevice->programSupply), s(SupplySelect(supply)) {}
+        : registers(programmer.link), clock(programmer, programmer.currentDevice->programSupply),
+          s(SupplySelect(programmer.currentDevice->programSupply)) {}
 
-    // Read mode: each address clock brings the next bit, the first one into bit 0.
-    uint8_t SerialByte() {
-        uint8_t value = 0;
-        for (int bit = 0; bit < 8; ++bit) {
-            value |= DataBit() << bit;
-            programmer.ClockAddress(supply);
-        }
-        return value;
-    }
-
-    // Programming mode: a fall of data bit 4 loads the word at the address into the output
-    // register; each data clock then moves it on by one bit.
-    void LoadWord() { programmer.WritePort(data, 0xC8 + s); }
-    uint8_t WordByte() {
-        uint8_t value = 0;
-        for (int bit = 0; bit < 8; ++bit) {
-            programmer.WritePort(data, 0xC8 + s);
-            value |= DataBit() << bit;
-            programmer.WritePort(data, 0xC9 + s);
-        }
-        return value;
-    }
-    // The blank check samples each bit before its data clock.
-    uint8_t BlankCheckWordByte() {
-        uint8_t value = 0;
-        for (int bit = 0; bit < 8; ++bit) {
-            value |= DataBit() << bit;
-            programmer.WritePort(data, 0xC8 + s);
-            programmer.WritePort(data, 0xC9 + s);
-        }
-        return value;
-    }
-    void EndWordRead() { programmer.WritePort(data, 0xD9 + s); }
-    void NextWord() { programmer.ClockAddress(supply); }
+    uint8_t SerialByte() { return wire::ReadSerialByte(registers, clock); }
+    void ReadWord(uint8_t* out, uint32_t bytes) { wire::ReadWord(registers, clock, s, out, bytes); }
+    bool BlankCheckWord(uint32_t bytes) { return wire::BlankCheckWord(registers, clock, s, bytes); }
 
 private:
-    uint8_t DataBit() { return (programmer.ReadPort(status) & 0x10) ? 1 : 0; }
-
-    Programmer& programmer;
-    const uint16_t data;
-    const uint16_t status;
-    const int16_t supply;
+    wire::Registers& registers;
+    LinkClock clock;
     const uint8_t s;
 };
 
 int32_t DriverBlankCheck(Programmer& programmer, uint32_t total) {
-    const uint32_t pieceLength = DriverPieceLength(*programmer.currentDevice);
+    const uint32_t pieceLength = DriverChunkBytes(*programmer.currentDevice);
     int32_t result = 1;
     uint32_t remaining = total;
     while (remaining > 0 && result == 1 && !programmer.MustEnd()) {
@@ -120,13 +81,9 @@ int32_t WordBlankCheck(Programmer& programmer, uint32_t total) {
     DirectStream stream(programmer);
     const uint32_t wordBytes = programmer.currentDevice->wordSize / 8;
     for (uint32_t b = 0; b < total && !programmer.MustEnd(); b += wordBytes) {
-        stream.LoadWord();
-        for (uint32_t k = 0; k < wordBytes; ++k) {
-            if (stream.BlankCheckWordByte() != 0xFF) {
-                return 0;
-            }
+        if (!stream.BlankCheckWord(wordBytes)) {
+            return 0;
         }
-        stream.NextWord();
         if (b % 100 == 0) {
             ShowProgress(b, total, "Blank Check");
         }
@@ -137,7 +94,7 @@ int32_t WordBlankCheck(Programmer& programmer, uint32_t total) {
 // A failed request ends the transfer (after its progress step); what was not fetched keeps
 // its earlier contents. True when every piece came.
 bool DriverRead(Programmer& programmer, uint8_t* out, uint32_t total, const char* label) {
-    const uint32_t pieceLength = DriverPieceLength(*programmer.currentDevice);
+    const uint32_t pieceLength = DriverChunkBytes(*programmer.currentDevice);
     uint32_t remaining = total;
     bool complete = true;
     while (remaining > 0 && programmer.link.lastResult && !programmer.MustEnd()) {
@@ -175,13 +132,7 @@ bool WordRead(Programmer& programmer, uint8_t* out, uint32_t total, const char* 
         if (programmer.MustEnd()) {
             return false;
         }
-        stream.LoadWord();
-        const uint32_t wordEnd = std::min(b + wordBytes, total);
-        for (uint32_t i = b; i < wordEnd; ++i) {
-            out[i] = stream.WordByte();
-        }
-        stream.EndWordRead();
-        stream.NextWord();
+        stream.ReadWord(out + b, std::min(wordBytes, total - b));
         if (b % 100 == 0) {
             ShowProgress(b, total, label);
         }

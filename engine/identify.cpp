@@ -4,18 +4,18 @@
 #include <vector>
 
 #include "engine/access_path.h"
+#include "engine/link_clock.h"
 #include "engine/programmer.h"
 #include "engine/status_line.h"
 #include "protocol/port_driver_protocol.h"
+#include "wire/identifier.h"
+#include "wire/option_bit.h"
 
 using namespace port_driver;
 
 namespace {
 
 constexpr uint16_t kManufacturerCode = 0xC9;
-// Clock counts of the express-output and busy-pin option bits of extended devices.
-constexpr uint32_t kExpressOutputClocks = 0x200A0;
-constexpr uint32_t kBusyPinClocks = 0x200C0;
 
 // One place to look for an identifier: every type that shares an identifier position is
 // programmed at the same supply, so one probe per (clocks, supply) pair finds them all.
@@ -49,22 +49,6 @@ const PromDevice* MatchDevice(const DeviceCatalog& catalog, uint32_t idClocks, u
         }
     }
     return nullptr;
-}
-
-// Shifts one identifier byte out of the part, most significant bit first. `value` may already
-// hold the top bit, taken before any clock; the others each follow a rise of the clock bit.
-uint16_t ShiftInCode(Programmer& programmer, uint8_t s, uint16_t value, int highestBit) {
-    const uint16_t data = programmer.portBase;
-    const uint16_t status = programmer.portBase + 1;
-    for (int bit = highestBit; bit >= 0; --bit) {
-        programmer.WritePort(data, 0xC8 + s);
-        programmer.WritePort(data, 0xC8 + s);
-        programmer.WritePort(data, 0xC9 + s);
-        if (programmer.ReadPort(status) & 0x10) {
-            value |= static_cast<uint16_t>(1u << bit);
-        }
-    }
-    return value;
 }
 
 }  // namespace
@@ -157,10 +141,10 @@ void Programmer::ReadOptionBits() {
         // Each option bit needs its own power-up: the clocks count from where it leaves the part.
         SetPowerMode(POWER_OFF, supply);
         SetPowerMode(POWER_PROGRAM, supply);
-        Path().ReadOptionBit(kExpressOutputClocks, expressOutput);
+        Path().ReadOptionBit(wire::kExpressOutputClocks, expressOutput);
         SetPowerMode(POWER_OFF, supply);
         SetPowerMode(POWER_PROGRAM, supply);
-        Path().ReadOptionBit(kBusyPinClocks, busyPin);
+        Path().ReadOptionBit(wire::kBusyPinClocks, busyPin);
     } else {
         // A part without these bits must not inherit an earlier extended part's settings.
         expressOutput = 1;
@@ -170,19 +154,11 @@ void Programmer::ReadOptionBits() {
 }
 
 uint16_t DirectPath::ReadIdentifierCodes(uint32_t clockCount, int16_t supplyCode, uint16_t& deviceCode) {
-    const uint8_t s = SupplySelect(supplyCode);
-    const uint16_t data = programmer.portBase;
-    for (uint32_t i = 0; i < clockCount; ++i) {
-        programmer.ClockAddress(supplyCode);
-    }
-    programmer.WritePort(data, 0xD8 + s);
-    Delay(1);
-    programmer.WritePort(data, 0xC8 + s);
-    // The manufacturer's top bit is out before any clock.
-    const uint16_t topBit = (programmer.ReadPort(data + 1) & 0x10) ? 0x80 : 0;
-    const uint16_t manufacturer = ShiftInCode(programmer, s, topBit, 6);
-    deviceCode = ShiftInCode(programmer, s, 0, 7);
-    return manufacturer;
+    LinkClock clock(programmer, supplyCode);
+    const wire::IdentifierCodes codes =
+        wire::ReadIdentifierCodes(programmer.link, clock, SupplySelect(supplyCode), clockCount);
+    deviceCode = codes.device;
+    return codes.manufacturer;
 }
 
 uint16_t DriverPath::ReadIdentifierCodes(uint32_t clockCount, int16_t supplyCode, uint16_t& deviceCode) {
@@ -196,20 +172,13 @@ uint16_t DriverPath::ReadIdentifierCodes(uint32_t clockCount, int16_t supplyCode
     return Get16(link.requestBuffer.data());
 }
 
-// The option is 1 while its bit is unprogrammed (status bit 5 reads 0).
+// The option is 1 while its bit is unprogrammed.
 void DirectPath::ReadOptionBit(uint32_t clockCount, int32_t& option) {
     const PromDevice& device = *programmer.currentDevice;
-    const uint8_t s = SupplySelect(device.programSupply);
-    const uint16_t data = programmer.portBase;
-    programmer.WritePort(data, 0xD9 + s);
-    programmer.WritePort(data, 0xD1 + s);
-    for (uint32_t i = 0; i < clockCount; ++i) {
-        programmer.ClockAddress(device.programSupply);
-    }
-    programmer.WritePort(data, 0xD9 + s);
-    programmer.WritePort(data, 0xC9 + s);
-    option = (programmer.ReadPort(data + 1) & 0x20) ? 0 : 1;
-    programmer.WritePort(data, 0xD9 + s);
+    LinkClock clock(programmer, device.programSupply);
+    option = wire::ReadOptionBitUnprogrammed(programmer.link, clock, SupplySelect(device.programSupply), clockCount)
+                 ? 1
+                 : 0;
 }
 
 void DriverPath::ReadOptionBit(uint32_t clockCount, int32_t& option) {

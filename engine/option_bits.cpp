@@ -4,12 +4,14 @@
 #include <initializer_list>
 #include <string>
 
-#include "engine/programming_pulse.h"
+#include "engine/link_clock.h"
 #include "engine/status_line.h"
+#include "wire/option_bit.h"
 
 namespace {
 
 struct OptionBit {
+    wire::OptionBit wireBit;
     uint32_t flag;
     int32_t Programmer::*field;   // 1 while the bit is unprogrammed
     bool extendedOnly;
@@ -22,6 +24,7 @@ struct OptionBit {
 };
 
 constexpr OptionBit kResetBit{
+    .wireBit = wire::OptionBit::ResetPolarity,
     .flag = PROGRAM_RESET_LOW,
     .field = &Programmer::resetPolarity,
     .extendedOnly = false,
@@ -34,6 +37,7 @@ constexpr OptionBit kResetBit{
 };
 
 constexpr OptionBit kExpressBit{
+    .wireBit = wire::OptionBit::ExpressOutput,
     .flag = PROGRAM_EXPRESS_PARALLEL,
     .field = &Programmer::expressOutput,
     .extendedOnly = true,
@@ -46,6 +50,7 @@ constexpr OptionBit kExpressBit{
 };
 
 constexpr OptionBit kBusyBit{
+    .wireBit = wire::OptionBit::BusyPin,
     .flag = PROGRAM_BUSY_PULLDOWN,
     .field = &Programmer::busyPin,
     .extendedOnly = true,
@@ -57,44 +62,6 @@ constexpr OptionBit kBusyBit{
     .notExtendedText = "Device programmed. Busy Pin Pulldown programming failed",
 };
 
-// The signals that reach one bit: how far into the programming-mode address space it lies,
-// the data pair that shifts a 0 into the input register, and the pulse's values.
-struct OptionSignals {
-    uint32_t clocks;
-    uint8_t zeroBit;
-    uint8_t zeroBitClock;
-    uint8_t control;
-    uint8_t pulseStart;
-    uint8_t pulseEnd;
-    uint8_t readValue;
-};
-
-bool IsResetBit(const OptionBit& bit) {
-    return bit.flag == PROGRAM_RESET_LOW;
-}
-
-OptionSignals SignalsFor(const OptionBit& bit, const PromDevice& device) {
-    if (!IsResetBit(bit)) {
-        // Fixed values: the express and busy bits are selected with bit 2 set whatever the supply.
-        return {.clocks = bit.flag == PROGRAM_EXPRESS_PARALLEL ? 0x200A0u : 0x200C0u,
-                .zeroBit = 0xDE,
-                .zeroBitClock = 0xDF,
-                .control = 3,
-                .pulseStart = 0x5C,
-                .pulseEnd = 0xDC,
-                .readValue = 0xCC};
-    }
-    const uint8_t s = SupplySelect(device.programSupply);
-    const bool newerFamily = FamilyOf(device.idCode) == ProgrammingFamily::Newer;
-    return {.clocks = device.optionClocks,
-            .zeroBit = static_cast<uint8_t>(0xDA + s),
-            .zeroBitClock = static_cast<uint8_t>(0xDB + s),
-            .control = static_cast<uint8_t>(newerFamily ? 3 : 7),
-            .pulseStart = static_cast<uint8_t>(0x59 + s),
-            .pulseEnd = static_cast<uint8_t>(0xD9 + s),
-            .readValue = static_cast<uint8_t>(0xC9 + s)};
-}
-
 std::string PulseFailureText(const OptionBit& bit, PulseAnswer answer) {
     const char* what = answer == PulseAnswer::NeverStarted ? " failed: no programming pulse from the programmer"
                                                            : " failed: programming pulse did not end";
@@ -105,36 +72,19 @@ std::string PulseFailureText(const OptionBit& bit, PulseAnswer answer) {
 bool ProgramOptionBit(Programmer& programmer, const OptionBit& bit) {
     const PromDevice& device = *programmer.currentDevice;
     const int16_t supply = device.programSupply;
-    const OptionSignals signals = SignalsFor(bit, device);
-    const uint16_t data = programmer.portBase;
-    const uint16_t control = programmer.portBase + 2;
+    LinkClock clock(programmer, supply);
 
     ShowStatusLine();
     SetStatusText(bit.powerOnText);
     programmer.SetPowerMode(POWER_PROGRAM, supply);
-    if (IsResetBit(bit)) {
-        programmer.WritePort(data, 0xDB);
-        programmer.WritePort(data, 0xD3);
+    if (bit.wireBit == wire::OptionBit::ResetPolarity) {
+        wire::SelectResetBit(programmer.link);
     }
     SetStatusText(bit.statusText);
-    for (uint32_t i = 0; i < signals.clocks; ++i) {
-        programmer.ClockAddress(supply);
-    }
-    if (IsResetBit(bit)) {
-        programmer.WritePort(data, 0xDB);
-    }
-    // A word of zeros: the pulse programs an option bit only from an all-zero input register.
-    for (uint32_t k = 0; k < device.wordSize; ++k) {
-        programmer.WritePort(data, signals.zeroBit);
-        programmer.WritePort(data, signals.zeroBitClock);
-    }
-    programmer.WritePort(control, signals.control);
-    const PulseAnswer answer =
-        RunProgrammingPulse(programmer, signals.pulseStart, signals.pulseEnd, 1, 1);
-    programmer.WritePort(data, signals.readValue);
-    programmer.WritePort(control, 2);
+    const wire::OptionPulse pulse = wire::ProgramOptionBitAt(programmer.link, clock, bit.wireBit, device);
+    const PulseAnswer answer = pulse.pulse;
     if (answer == PulseAnswer::Complete) {
-        programmer.*bit.field = (programmer.ReadPort(programmer.portBase + 1) & 0x20) ? 0 : 1;
+        programmer.*bit.field = pulse.programmed ? 0 : 1;
     }
     SetStatusText(bit.powerOffText);
     programmer.SetPowerMode(POWER_OFF, supply);

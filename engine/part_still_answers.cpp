@@ -1,10 +1,9 @@
 #include "engine/part_still_answers.h"
 
 #include "engine/programmer.h"
+#include "wire/registers.h"
 
 namespace {
-
-constexpr uint8_t kChipEnableOutput = 0x20;   // status bit 5: /CEO, low once the array was clocked through
 
 PartAnswer AskPart(Programmer& programmer, bool streamedToEnd) {
     const uint8_t status = programmer.link.ReadStatusAtRest();
@@ -13,7 +12,7 @@ PartAnswer AskPart(Programmer& programmer, bool streamedToEnd) {
     }
     const PromDevice& device = *programmer.currentDevice;
     if (!IsExtended(device) && streamedToEnd) {
-        return (status & kChipEnableOutput) == 0 ? PartAnswer::Answers : PartAnswer::PartGone;
+        return (status & wire::status::kChipEnableOut) == 0 ? PartAnswer::Answers : PartAnswer::PartGone;
     }
     programmer.SetPowerMode(POWER_OFF, device.programSupply);
     uint16_t deviceCode = 0;

@@ -10,6 +10,7 @@
 #include "catalog/prom_device.h"
 #include "link/port_link.h"
 #include "platform/register_port.h"
+#include "wire/program_word.h"
 
 // Options word of ProgramDevice.
 constexpr uint32_t PROGRAM_ARRAY = 1;
@@ -28,14 +29,9 @@ struct ProgramConflicts {
 };
 
 // How the programmer answered a request for a programming pulse.
-enum class PulseAnswer { Complete, NeverStarted, NeverEnded };
-
+using wire::PulseAnswer;
 // What ProgramWord found when a word would not program.
-struct WordProgramFault {
-    PulseAnswer pulse = PulseAnswer::Complete;  // a pulse that did not start or end in time
-    uint32_t firstDifferingBit = 0;  // first word bit that still read back wrong
-    uint32_t differingBits = 0;      // how many word bits still read back wrong
-};
+using WordProgramFault = wire::WordProgramming;
 
 // The one engine object: the device catalogue (it is the list), the current device, the data
 // buffer, the port and the option-bit states. The PROM operations are its members; they are

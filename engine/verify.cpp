@@ -6,16 +6,16 @@
 
 #include "engine/access_path.h"
 #include "engine/array_image.h"
+#include "engine/link_clock.h"
 #include "engine/part_still_answers.h"
 #include "engine/programmer.h"
 #include "engine/status_line.h"
 #include "protocol/port_driver_protocol.h"
+#include "wire/word_stream.h"
 
 using namespace port_driver;
 
 namespace {
-
-constexpr uint8_t kDataBit = 0x10;   // status bit 4: the part's serial output
 
 template <typename... Values>
 std::string Format(const char* format, Values... values) {
@@ -72,72 +72,56 @@ bool VerifyWords(Programmer& programmer, uint16_t& progress, const ArrayImage& i
     const uint32_t length = device.sizeBits / 8;
     const uint32_t wordBytes = WordBytes(device);
     const uint8_t s = SupplySelect(device.programSupply);
-    const uint16_t data = programmer.portBase;
-    const uint16_t status = programmer.portBase + 1;
-    bool matched = true;
+    LinkClock clock(programmer, device.programSupply);
+    uint8_t expected[16];
     for (uint32_t pos = 0; pos < length; pos += wordBytes) {
         if (programmer.MustEnd()) {
             programmer.failureText = programmer.EndedText();
             return false;
         }
-        programmer.WritePort(data, 0xC8 + s);
-        for (uint32_t b = 0; b < wordBytes; ++b) {
-            uint8_t value = 0;
-            for (int j = 0; j < 8; ++j) {
-                programmer.WritePort(data, 0xC8 + s);
-                if (programmer.ReadPort(status) & kDataBit) {
-                    value |= static_cast<uint8_t>(1u << j);
-                }
-                programmer.WritePort(data, 0xC9 + s);
+        image.CopyTo(expected, pos, wordBytes);
+        const uint32_t matched = wire::VerifyWord(programmer.link, clock, s, expected, wordBytes);
+        if (matched < wordBytes) {
+            programmer.failureText = Format("Failed Margin Verify at byte location %x ", pos + matched);
+            // The word's progress step runs once more, as at the end of the array.
+            progress = PercentOf(length + wordBytes, length);
+            if (length % 100 == 0) {
+                ShowProgress(length, length, "Part Verify");
             }
-            if (value != image[pos + b]) {
-                programmer.failureText = Format("Failed Margin Verify at byte location %x ", pos + b);
-                matched = false;
-                // The rest of this pass runs once more at the end, then the loop ends.
-                pos = length;
-                break;
-            }
+            return false;
         }
-        programmer.WritePort(data, 0xD9 + s);
         progress = PercentOf(pos + wordBytes, length);
-        programmer.ClockAddress(device.programSupply);
         if (pos % 100 == 0) {
             ShowProgress(pos, length, "Part Verify");
         }
     }
-    return matched;
+    return true;
 }
 
 // Other parts, in read mode: each address clock brings the next bit.
 bool VerifySerial(Programmer& programmer, uint16_t& progress, const ArrayImage& image) {
     const PromDevice& device = *programmer.currentDevice;
     const uint32_t length = device.sizeBits / 8;
-    const uint16_t status = programmer.portBase + 1;
-    bool matched = true;
-    for (uint32_t i = 0; i < length && matched; ++i) {
+    LinkClock clock(programmer, device.programSupply);
+    for (uint32_t i = 0; i < length; ++i) {
         if (programmer.MustEnd()) {
             programmer.failureText = programmer.EndedText();
             return false;
         }
-        uint8_t value = 0;
-        for (int j = 0; j < 8; ++j) {
-            if (programmer.ReadPort(status) & kDataBit) {
-                value |= static_cast<uint8_t>(1u << j);
-            }
-            programmer.ClockAddress(device.programSupply);
-        }
+        const uint8_t value = wire::ReadSerialByte(programmer.link, clock);
         progress = PercentOf(i + 1, length);
         const uint8_t expected = image[i];
         if (value != expected) {
             const int firstBit = std::countr_zero(static_cast<unsigned>(value ^ expected));
             programmer.failureText =
                 Format("Failed Margin Verify at bit location %d ", static_cast<int>(i * 8) + firstBit);
-            matched = false;
-        } else if (i % 100 == 0) {
+            return false;
+        }
+        if (i % 100 == 0) {
             ShowProgress(i, length, "Part Verify");
         }
     }
-    return matched;
+    return true;
 }
 
 // A compare passes only when the part answered to its end: a pulled part reads as erased, and

@@ -7,13 +7,18 @@
 #include "catalog/prom_device.h"
 #include "platform/device_transport.h"
 #include "platform/register_port.h"
+#include "wire/address_clock.h"
+#include "wire/delay.h"
+#include "wire/registers.h"
 
 class PortChannel;
 
 // Power modes of the PROM socket.
-constexpr int16_t POWER_OFF = 1;
-constexpr int16_t POWER_READ = 2;
-constexpr int16_t POWER_PROGRAM = 3;
+using wire::POWER_OFF;
+using wire::POWER_PROGRAM;
+using wire::POWER_READ;
+// Waits at least the given number of milliseconds on the process clock.
+using wire::Delay;
 
 // What the port signalling reads of the station's state: fields that the Programmer owns.
 struct SocketState {
@@ -24,14 +29,15 @@ struct SocketState {
 };
 
 // The station's end of the programmer cable: the three port registers reached directly or
-// through the port driver, the signalling primitives built on them, and the presence check.
-class PortLink {
+// through the port driver (the registers the wire sequences run on), the signalling primitives
+// built on them, and the presence check.
+class PortLink final : public wire::Registers {
 public:
     // `platformVersion`'s high 16 bits choose direct mode (0xC000) or the port driver;
     // `directPort` is the register port of direct mode.
     PortLink(uint32_t platformVersion, platform::RegisterPort* directPort, SocketState socket);
 
-    ~PortLink();   // closes the driver
+    ~PortLink() override;   // closes the driver
     PortLink(const PortLink&) = delete;
     PortLink& operator=(const PortLink&) = delete;
 
@@ -49,6 +55,11 @@ public:
     // Sends a request from the request buffer unless the driver is not open (then the last
     // result keeps its value). True when the request succeeded and returned at least one byte.
     bool SendRequest(uint32_t code, uint32_t inSize, uint32_t outSize);
+
+    // The registers at the port base.
+    void Data(uint8_t value) override;
+    void Control(uint8_t value) override;
+    uint8_t Status() override;
 
     // Signalling primitives.
     void WritePort(uint16_t port, uint8_t value);
@@ -88,12 +99,11 @@ private:
     friend class DriverChannel;
     // Remembers, for the operator, that `status` came from no working programmer.
     void NoteProgrammerGone(uint8_t status);
-    // The register patterns of one address clock in direct mode.
-    void ClockAddressOnRegisters(int16_t supplyCode);
+    // What an address clock at `supplyCode` depends on, as the socket stands.
+    wire::ClockLines ClockLinesAt(int16_t supplyCode) const;
+    // The socket's reset line is active high (the reset-polarity bit unprogrammed).
+    bool ResetActiveHigh() const { return socket.resetPolarity == 1; }
 
     SocketState socket;
     std::unique_ptr<PortChannel> channel;   // chosen once, by the platform value
 };
-
-// Busy-waits on the process clock for at least `milliseconds`.
-void Delay(int32_t milliseconds);

@@ -8,8 +8,8 @@ namespace sim {
 namespace {
 
 constexpr uint64_t kNever = UINT64_MAX;
-constexpr uint8_t kDataOut = 0x10;
-constexpr uint8_t kStatusFive = 0x20;
+constexpr uint8_t kDataOut = wire::status::kDataOut;
+constexpr uint8_t kStatusFive = wire::status::kChipEnableOut;
 constexpr uint8_t kUndriven = kDataOut | kStatusFive;
 
 // The low four bits of the device code name the part's programming algorithm.

@@ -4,20 +4,12 @@
 #include <vector>
 
 #include "sim/simulated_programmer.h"
+#include "wire/registers.h"
 
 namespace sim {
 
 // Data-register lines as the PROM socket uses them.
-namespace line {
-constexpr uint8_t kClock = 0x01;
-constexpr uint8_t kSerialIn = 0x02;       // set for a 0 bit while a word is shifted in
-constexpr uint8_t kSupplySelect = 0x04;   // set for a 3.3 V supply
-constexpr uint8_t kReset = 0x08;          // reset / output enable; selects data clocks in mode 3
-constexpr uint8_t kShift = 0x10;          // data in; its fall loads the output register
-constexpr uint8_t kReadLevel33 = 0x20;    // set for a part read at 3.3 V
-constexpr uint8_t kSupply = 0x40;
-constexpr uint8_t kProgramLevel = 0x80;   // its fall asks the programmer for a pulse
-}  // namespace line
+namespace line = wire::line;
 
 // Control-register bit that disconnects the socket (the off pattern 0x0B has it).
 constexpr uint8_t kControlDisconnect = 0x08;

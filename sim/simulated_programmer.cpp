@@ -10,8 +10,8 @@ namespace {
 
 constexpr uint64_t kNever = UINT64_MAX;
 
-constexpr uint8_t kStatusDataOut = 0x10;
-constexpr uint8_t kStatusPulseIdle = 0x80;
+constexpr uint8_t kStatusDataOut = wire::status::kDataOut;
+constexpr uint8_t kStatusPulseIdle = wire::status::kPulseIdle;
 constexpr uint8_t kNothingThere = 0xFF;   // undriven inputs read high
 constexpr uint8_t kCardGone = 0x00;       // a port card taken out of its slot reads all zeros
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "driver/program_chunk.h"
+#include "wire/pulse_handshake.h"
 #include "driver_harness.h"
 
 namespace {
@@ -300,7 +301,7 @@ TEST(PortDriverSequences, PulseWaitsAreBounded) {
             << c.what;
         EXPECT_EQ(driver.AnswerField(), 0u) << c.what;
         EXPECT_EQ(Count(driver.port.log, D(0x58)), 1u) << c.what;   // a dead pulse is not retried
-        EXPECT_LE(driver.port.reads, 2 * uint64_t{driver::kPulseWaitReads}) << c.what;
+        EXPECT_LE(driver.port.reads, 2 * uint64_t{wire::kProgrammingPulseReads}) << c.what;
         EXPECT_EQ(driver.port.log.back(), D(0xD9)) << c.what;       // data bit 7 back up
     }
 }

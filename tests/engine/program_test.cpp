@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "link/operator_notice.h"
-#include "link/wait_bounds.h"
+#include "wire/pulse_handshake.h"
 #include "programming_fixture.h"
 #include "recording_port.h"
 #include "virtual_time.h"
@@ -149,7 +149,7 @@ TEST_F(ProgramWordSequenceTest, PulseWaitsAreBounded) {
     WordProgramFault fault;
     EXPECT_TRUE(programmer.ProgramWord(0, 50, fault));
     EXPECT_EQ(fault.pulse, PulseAnswer::NeverStarted);
-    EXPECT_EQ(Reads(), kProgrammingPulseReads);
+    EXPECT_EQ(Reads(), wire::kProgrammingPulseReads);
     const Writes writes = port.Writes();
     EXPECT_EQ(Writes(writes.end() - 3, writes.end()), (Writes{D(0x58), D(0xD8), D(0xD9)}));
 
@@ -157,7 +157,7 @@ TEST_F(ProgramWordSequenceTest, PulseWaitsAreBounded) {
     port.idleStatus = 0x00;   // the pulse never ends
     EXPECT_TRUE(programmer.ProgramWord(0, 50, fault));
     EXPECT_EQ(fault.pulse, PulseAnswer::NeverEnded);
-    EXPECT_EQ(Reads(), 1 + kProgrammingPulseReads);
+    EXPECT_EQ(Reads(), 1 + wire::kProgrammingPulseReads);
 }
 
 // --- ProgramDevice against the simulated programmer, directly and through the port driver.
