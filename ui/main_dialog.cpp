@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -119,6 +120,16 @@ MainDialog::MainDialog(Programmer& programmer, RecordFile& recordFile, std::stri
     setWindowTitle(kWindowTitle);
     setAcceptDrops(true);
     askForAttention = [this] { QApplication::alert(this); };
+
+    // Qt keeps only the focused button of a button group in the Tab chain, as it does for radio
+    // buttons; the option pairs are buttons side by side, and Tab is to reach each of them.
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        for (const QButtonGroup* pair : {ui->resetChoiceGroup, ui->outputChoiceGroup, ui->busyChoiceGroup}) {
+            for (QAbstractButton* button : pair->buttons()) {
+                button->setFocusPolicy(Qt::StrongFocus);
+            }
+        }
+    });
 
     connect(ui->identifyButton, &QPushButton::clicked, this, &MainDialog::OnIdentifyProm);
     connect(ui->portSelector, &QComboBox::activated, this, &MainDialog::OnPortSelect);
