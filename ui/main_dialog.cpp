@@ -36,8 +36,8 @@ constexpr uint64_t kLongOperationMicroseconds = 5'000'000;
 
 }  // namespace
 
-// While an operation holds the window, the window takes no clicks or keys: the operation could
-// not survive a second command starting inside it. Escape and the Quit button ask whether to
+// While an operation holds the window, the window takes no clicks, keys or dropped files: the
+// operation could not survive a second command starting inside it. Escape and the Quit button ask whether to
 // stop it instead. Other windows (the simulated programmer's) stay usable.
 class OperationInputFilter final : public QObject {
 public:
@@ -71,6 +71,9 @@ private:
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:
         case QEvent::TouchEnd:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
             return true;
         default:
             return false;
