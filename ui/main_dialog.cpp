@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "ui/about_dialog.h"
 #include "buffer/operator_services.h"
+#include "ui/dialog_owner.h"
 #include "ui/station_icon.h"
 #include "ui_main_dialog.h"
 
@@ -99,6 +100,7 @@ MainDialog::MainDialog(Programmer& programmer, RecordFile& recordFile, std::stri
     : QDialog(parent), programmer(programmer), recordFile(recordFile),
       defaultFilePattern(defaultFilePattern), operatorServices(operatorServices),
       ui(std::make_unique<Ui::MainDialog>()) {
+    SetDialogOwner(this);
     ReportDriverVersion();
 
     ui->setupUi(this);
@@ -425,6 +427,11 @@ void MainDialog::mousePressEvent(QMouseEvent* event) {
         return;
     }
     QDialog::mousePressEvent(event);
+}
+
+void MainDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    OwnerShown();
 }
 
 void MainDialog::closeEvent(QCloseEvent* event) {

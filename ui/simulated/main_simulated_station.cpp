@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "station/simulated_station.h"
+#include "ui/dialog_owner.h"
 #include "ui/qt_operator.h"
 #include "ui/quit_on_signal.h"
 #include "ui/simulated/screenshot_tour.h"
@@ -17,8 +18,10 @@ int main(int argc, char** argv) {
     // The desktop entry the windows belong to: their name and icon in the task bar.
     QGuiApplication::setDesktopFileName("promstation-sim");
     AnswerHelpAndVersion(application, "The PROM programming station, on a simulated programmer with a window of its own.");
+    // Boxes of the start wait for the main window, to come up over it.
+    HoldUntilOwnerShows();
     QtOperator operatorServices(true, StationSettingsPath());
-    InstallDriverWarningBox();
+    InstallDriverWarningBox(operatorServices);
 
     // The simulator comes first: its clock and port driver must be in place when the
     // Programmer opens the driver.
