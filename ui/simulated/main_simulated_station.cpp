@@ -1,7 +1,6 @@
 // The station on a simulated programmer at 0x378, with a second window that chooses what sits
 // in the socket, injects programmer faults and picks the platform family for the next start.
 #include <QApplication>
-#include <QTimer>
 #include <cstdlib>
 
 #include "station/simulated_station.h"
@@ -28,8 +27,8 @@ int main(int argc, char** argv) {
     sim::SimulatedStation simulated;
     SimulatedProgrammerWindow simulatorWindow(simulated.programmer, SimulatorSettingsPath());
     StationObjects station(simulatorWindow.PlatformVersionForThisRun(), &simulated.programmer, operatorServices);
-    // Once the station's window is up, beside it; closed, it comes back from the window menu.
-    QTimer::singleShot(0, &simulatorWindow, [&simulatorWindow] { simulatorWindow.ShowBesideStation(); });
+    // The two windows stand side by side; closed, the simulator's comes back from the window menu.
+    station.app.placeWindow = [&simulatorWindow](QWidget& window) { simulatorWindow.StandBeside(window); };
     station.app.otherPortBases = {kSimulatedCardPortBase};
     station.app.AddWindowMenuEntry("&Simulated programmer...", [&simulatorWindow] { simulatorWindow.ShowBesideStation(); });
     // Only scripts/screenshots.sh sets this: it drives the window through its review screenshots.
