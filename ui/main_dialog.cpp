@@ -38,8 +38,8 @@ constexpr uint64_t kLongOperationMicroseconds = 5'000'000;
 }  // namespace
 
 // While an operation holds the window, the window takes no clicks, keys or dropped files: the
-// operation could not survive a second command starting inside it. Escape and the Quit button ask whether to
-// stop it instead. Other windows (the simulated programmer's) stay usable.
+// operation could not survive a second command starting inside it. Escape and the Quit button
+// ask whether to stop it instead. Other windows (the simulated programmer's) stay usable.
 class OperationInputFilter final : public QObject {
 public:
     explicit OperationInputFilter(MainDialog& dialog) : dialog(dialog) {}

@@ -97,7 +97,8 @@ TEST(SimulatorBesideAMovedStation, TakesTheSideWithRoom) {
     const QRect wide(0, 0, 1920, 1080);
     EXPECT_EQ(beside(wide, {1200, 100}), QRect(QPoint(1200 - kGapBetweenWindows - kSimulator.width(), 100), kSimulator))
         << "to the left of a station on the right";
-    EXPECT_EQ(beside(wide, {100, 900}), QRect(QPoint(100 + kStation.width() + kGapBetweenWindows, 1080 - kSimulator.height()), kSimulator))
+    EXPECT_EQ(beside(wide, {100, 900}),
+              QRect(QPoint(100 + kStation.width() + kGapBetweenWindows, 1080 - kSimulator.height()), kSimulator))
         << "to the right, kept on the screen";
     const QRect narrow(0, 0, 1024, 1200);
     EXPECT_EQ(beside(narrow, {170, 1200 - kStation.height()}),

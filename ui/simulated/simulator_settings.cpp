@@ -1,6 +1,9 @@
 #include "ui/simulated/simulator_settings.h"
 
-#include <cstdio>
+#include <charconv>
+#include <initializer_list>
+#include <system_error>
+#include <vector>
 
 #include "platform/platform_value.h"
 #include "platform/profile_file.h"
@@ -16,18 +19,45 @@ const char* const kPortAddressKey = "Port Address";
 const char* const kStationWindowKey = "Station Window";
 const char* const kSimulatorWindowKey = "Simulator Window";
 
+// "1,2,3" of the numbers.
+std::string Joined(std::initializer_list<int> numbers) {
+    std::string text;
+    for (int number : numbers) {
+        text += (text.empty() ? "" : ",") + std::to_string(number);
+    }
+    return text;
+}
+
+// The numbers of "1,2,3"; none when the text is anything else.
+std::vector<int> Numbers(const std::string& text) {
+    std::vector<int> numbers;
+    const char* next = text.data();
+    const char* const end = next + text.size();
+    for (;;) {
+        int number = 0;
+        const auto [after, problem] = std::from_chars(next, end, number);
+        if (problem != std::errc()) {
+            return {};
+        }
+        numbers.push_back(number);
+        if (after == end) {
+            return numbers;
+        }
+        if (*after != ',') {
+            return {};
+        }
+        next = after + 1;
+    }
+}
+
 std::optional<SimulatorSettings::WindowPlaces> ReadWindowPlaces(const std::string& path) {
-    const std::string station = platform::GetPrivateProfileString(kSection, kStationWindowKey, "", path);
-    const std::string simulator = platform::GetPrivateProfileString(kSection, kSimulatorWindowKey, "", path);
-    SimulatorSettings::WindowPlaces places;
-    char end = 0;
-    if (std::sscanf(station.c_str(), "%d,%d%c", &places.stationX, &places.stationY, &end) != 2 ||
-        std::sscanf(simulator.c_str(), "%d,%d,%d,%d%c", &places.simulatorX, &places.simulatorY, &places.simulatorWidth,
-                    &places.simulatorHeight, &end) != 4 ||
-        places.simulatorWidth <= 0 || places.simulatorHeight <= 0) {
+    const std::vector<int> station = Numbers(platform::GetPrivateProfileString(kSection, kStationWindowKey, "", path));
+    const std::vector<int> simulator =
+        Numbers(platform::GetPrivateProfileString(kSection, kSimulatorWindowKey, "", path));
+    if (station.size() != 2 || simulator.size() != 4 || simulator[2] <= 0 || simulator[3] <= 0) {
         return std::nullopt;
     }
-    return places;
+    return SimulatorSettings::WindowPlaces{station[0], station[1], simulator[0], simulator[1], simulator[2], simulator[3]};
 }
 
 }  // namespace
@@ -57,13 +87,11 @@ bool SimulatorSettings::Save(const std::string& path) const {
         return saved;
     }
     const WindowPlaces& places = *windowPlaces;
-    return platform::WritePrivateProfileString(
-               kSection, kStationWindowKey, std::to_string(places.stationX) + "," + std::to_string(places.stationY), path) &&
-           platform::WritePrivateProfileString(kSection, kSimulatorWindowKey,
-                                               std::to_string(places.simulatorX) + "," + std::to_string(places.simulatorY) +
-                                                   "," + std::to_string(places.simulatorWidth) + "," +
-                                                   std::to_string(places.simulatorHeight),
-                                               path);
+    return platform::WritePrivateProfileString(kSection, kStationWindowKey,
+                                               Joined({places.stationX, places.stationY}), path) &&
+           platform::WritePrivateProfileString(
+               kSection, kSimulatorWindowKey,
+               Joined({places.simulatorX, places.simulatorY, places.simulatorWidth, places.simulatorHeight}), path);
 }
 
 std::string SimulatorSettingsPath() {

@@ -24,7 +24,8 @@ int ShownArea(const QSize& size, const QSize& room) {
 // Of two rooms, the better one for a window of `size` is the greater of these: rooms that take its
 // whole width and a useful height come first, then the one where more of it shows.
 std::pair<bool, int> Preference(const QSize& size, const QSize& room) {
-    const bool wholeWidth = room.width() >= size.width() && room.height() >= std::min(size.height(), kLeastUsefulHeight);
+    const bool wholeWidth =
+        room.width() >= size.width() && room.height() >= std::min(size.height(), kLeastUsefulHeight);
     return {wholeWidth, ShownArea(size, room)};
 }
 
@@ -40,7 +41,8 @@ QRect PlaceStationOfPair(const QRect& available, const QSize& station, const QSi
     QSize pair;
     if (Preference(simulator, besideRoom) >= Preference(simulator, belowRoom)) {
         const QSize beside = simulator.boundedTo(besideRoom).expandedTo(QSize(0, 0));
-        pair = QSize(station.width() + kGapBetweenWindows + beside.width(), std::max(station.height(), beside.height()));
+        pair = QSize(station.width() + kGapBetweenWindows + beside.width(),
+                     std::max(station.height(), beside.height()));
     } else {
         const QSize below = simulator.boundedTo(belowRoom);
         pair = QSize(std::max(station.width(), below.width()), station.height() + kGapBetweenWindows + below.height());
