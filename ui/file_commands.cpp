@@ -67,11 +67,11 @@ void MainDialog::dropEvent(QDropEvent* event) {
     }
     event->acceptProposedAction();
     // The load may ask the operator, and the program the file came from waits until the drop
-    // has ended: load afterwards, and only if no command has disabled Load meanwhile.
+    // has ended: load afterwards, and only if no command has begun or disabled Load meanwhile.
     QMetaObject::invokeMethod(
         this,
         [this, file = path.toStdString()] {
-            if (ui->loadButton->isEnabled()) {
+            if (!operationRunning && ui->loadButton->isEnabled()) {
                 LoadDroppedFile(file);
             }
         },

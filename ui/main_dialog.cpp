@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include "platform/clock.h"
 #include "ui/about_dialog.h"
 #include "buffer/operator_services.h"
+#include "ui/dialog_owner.h"
 #include "ui/station_icon.h"
 #include "ui_main_dialog.h"
 
@@ -36,9 +38,9 @@ constexpr uint64_t kLongOperationMicroseconds = 5'000'000;
 
 }  // namespace
 
-// While an operation holds the window, the window takes no clicks or keys: the operation could
-// not survive a second command starting inside it. Escape and the Quit button ask whether to
-// stop it instead. Other windows (the simulated programmer's) stay usable.
+// While an operation holds the window, the window takes no clicks, keys or dropped files: the
+// operation could not survive a second command starting inside it. Escape and the Quit button
+// ask whether to stop it instead. Other windows (the simulated programmer's) stay usable.
 class OperationInputFilter final : public QObject {
 public:
     explicit OperationInputFilter(MainDialog& dialog) : dialog(dialog) {}
@@ -85,6 +87,9 @@ private:
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:
         case QEvent::TouchEnd:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
             return true;
         default:
             return false;
@@ -110,6 +115,7 @@ MainDialog::MainDialog(Programmer& programmer, RecordFile& recordFile, std::stri
     : QDialog(parent), programmer(programmer), recordFile(recordFile),
       defaultFilePattern(defaultFilePattern), operatorServices(operatorServices),
       ui(std::make_unique<Ui::MainDialog>()) {
+    SetDialogOwner(this);
     ReportDriverVersion();
 
     ui->setupUi(this);
@@ -134,6 +140,16 @@ MainDialog::MainDialog(Programmer& programmer, RecordFile& recordFile, std::stri
     setWindowTitle(kWindowTitle);
     setAcceptDrops(true);
     askForAttention = [this] { QApplication::alert(this); };
+
+    // Qt keeps only the focused button of a button group in the Tab chain, as it does for radio
+    // buttons; the option pairs are buttons side by side, and Tab is to reach each of them.
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        for (const QButtonGroup* pair : {ui->resetChoiceGroup, ui->outputChoiceGroup, ui->busyChoiceGroup}) {
+            for (QAbstractButton* button : pair->buttons()) {
+                button->setFocusPolicy(Qt::StrongFocus);
+            }
+        }
+    });
 
     connect(ui->identifyButton, &QPushButton::clicked, this, &MainDialog::OnIdentifyProm);
     connect(ui->portSelector, &QComboBox::activated, this, &MainDialog::OnPortSelect);
@@ -447,6 +463,11 @@ void MainDialog::mousePressEvent(QMouseEvent* event) {
         return;
     }
     QDialog::mousePressEvent(event);
+}
+
+void MainDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    OwnerShown();
 }
 
 void MainDialog::closeEvent(QCloseEvent* event) {

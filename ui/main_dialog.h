@@ -21,6 +21,7 @@ class QDropEvent;
 class QLabel;
 class QMimeData;
 class QMouseEvent;
+class QShowEvent;
 
 namespace Ui {
 class MainDialog;
@@ -36,8 +37,8 @@ class MainDialog : public QDialog, public StatusLineWindow, private BufferPanel 
     Q_OBJECT
 
 public:
-    // Window start: judges the port driver's version (telling the operator about an old or
-    // silent driver before the window shows), then sets up the window.
+    // Window start: becomes the owner of the station's boxes and dialogs, judges the port driver's
+    // version (telling the operator about an old or silent driver), then sets up the window.
     MainDialog(Programmer& programmer, RecordFile& recordFile, std::string& defaultFilePattern,
                OperatorServices& operatorServices, QWidget* parent = nullptr);
     ~MainDialog() override;
@@ -85,6 +86,8 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     bool TakenByControl(const QPoint& at) const;
+    // The boxes that waited at start for the window come up over it.
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // A record file dropped on the window is loaded as the Load button would load it.
     void dragEnterEvent(QDragEnterEvent* event) override;

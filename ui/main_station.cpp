@@ -2,7 +2,6 @@
 // the parallel port through Linux ppdev; or, when the settings file asks for it and the process
 // may, directly on the port's registers.
 #include <QApplication>
-#include <QMessageBox>
 #include <memory>
 
 #include "driver/parallel_ports.h"
@@ -13,6 +12,7 @@
 #include "platform/platform_value.h"
 #include "platform/profile_file.h"
 #include "platform/profile_path.h"
+#include "ui/dialog_owner.h"
 #include "ui/qt_operator.h"
 #include "ui/quit_on_signal.h"
 #include "ui/station_objects.h"
@@ -20,7 +20,8 @@
 namespace {
 
 // "Raw Port Access=1" in the [Settings] of the station's settings file.
-std::unique_ptr<platform::RegisterPort> RawPortIfAsked(const std::string& settingsPath) {
+std::unique_ptr<platform::RegisterPort> RawPortIfAsked(const std::string& settingsPath,
+                                                       OperatorServices& operatorServices) {
     if (platform::GetPrivateProfileInt("Settings", "Raw Port Access", 0, settingsPath) == 0) {
         return nullptr;
     }
@@ -28,8 +29,8 @@ std::unique_ptr<platform::RegisterPort> RawPortIfAsked(const std::string& settin
     std::string error;
     std::unique_ptr<platform::RegisterPort> port = driver::OpenRawPort(base, error);
     if (!port) {
-        QMessageBox::warning(nullptr, "Raw Port Access",
-                             QString::fromStdString(error + ". The station uses the port driver instead."));
+        operatorServices.ShowMessage(error + ". The station uses the port driver instead.", "Raw Port Access",
+                                     MessageIcon::Warning, MessageButtons::Ok);
     }
     return port;
 }
@@ -41,9 +42,11 @@ int main(int argc, char** argv) {
     // The desktop entry the windows belong to: their name and icon in the task bar.
     QGuiApplication::setDesktopFileName("promstation");
     AnswerHelpAndVersion(application, "The PROM programming station, on a programmer at the parallel port.");
+    // Boxes of the start wait for the main window, to come up over it.
+    HoldUntilOwnerShows();
     QtOperator operatorServices(true, StationSettingsPath());
-    InstallDriverWarningBox();
-    const std::unique_ptr<platform::RegisterPort> rawPort = RawPortIfAsked(StationSettingsPath());
+    InstallDriverWarningBox(operatorServices);
+    const std::unique_ptr<platform::RegisterPort> rawPort = RawPortIfAsked(StationSettingsPath(), operatorServices);
     // The driver remembers the port it was last told, across runs, as an installed system driver
     // does. With raw access it stays away from the port.
     if (!rawPort) {

@@ -63,6 +63,9 @@ bool PromApp::InitInstance() {
         for (const auto& [text, action] : windowMenuEntries) {
             dialog.AddWindowMenuEntry(text, action);
         }
+        if (placeWindow) {
+            placeWindow(dialog);
+        }
         // The window runs its own loop for the whole run, but blocks no other top-level window
         // (the simulated programmer's, in the simulated station).
         dialog.setWindowModality(Qt::WindowModal);

@@ -10,6 +10,7 @@ class RecordFile;
 class OperatorServices;
 
 class QCoreApplication;
+class QWidget;
 
 // Answers --help and --version on the command line and ends the process there, as it does for
 // an option it does not know.
@@ -38,6 +39,10 @@ public:
 
     // Parallel ports the machine has beyond the three classic ones, for the port selector.
     std::vector<uint16_t> otherPortBases;
+
+    // Places the main window before it shows (the simulated station stands its own window beside
+    // it); without it the window comes up centred on the screen.
+    std::function<void(QWidget& window)> placeWindow;
 
 private:
     Programmer& programmer;

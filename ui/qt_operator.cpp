@@ -10,6 +10,7 @@
 #include "link/operator_notice.h"
 #include "platform/profile_file.h"
 #include "ui/busy_prompt_dialog.h"
+#include "ui/dialog_owner.h"
 #include "ui/file_filter.h"
 #include "ui/output_prompt_dialog.h"
 #include "ui/reset_prompt_dialog.h"
@@ -38,6 +39,23 @@ QString SuffixOf(const std::string& defaultExtension) {
         suffix.remove(0, 2);
     }
     return suffix == "*" ? QString() : suffix;
+}
+
+MessageAnswer RunMessageBox(const std::string& text, const std::string& caption, MessageIcon icon,
+                            MessageButtons buttons) {
+    const QMessageBox::StandardButtons choices =
+        buttons == MessageButtons::Ok ? QMessageBox::Ok : QMessageBox::Yes | QMessageBox::No;
+    QMessageBox box(BoxIcon(icon), QString::fromStdString(caption), QString::fromStdString(text), choices,
+                    DialogOwner());
+    if (buttons == MessageButtons::YesNoDefaultNo) {
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+    }
+    const int answer = box.exec();
+    if (buttons == MessageButtons::Ok) {
+        return MessageAnswer::Ok;
+    }
+    return answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
 }
 
 // Kept beside "Port Address" in the station's settings file.
@@ -73,23 +91,16 @@ QtOperator::~QtOperator() {
 
 MessageAnswer QtOperator::ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon,
                                       MessageButtons buttons) {
-    const QMessageBox::StandardButtons choices =
-        buttons == MessageButtons::Ok ? QMessageBox::Ok : QMessageBox::Yes | QMessageBox::No;
-    QMessageBox box(BoxIcon(icon), QString::fromStdString(caption), QString::fromStdString(text), choices,
-                    QApplication::activeWindow());
-    if (buttons == MessageButtons::YesNoDefaultNo) {
-        box.setDefaultButton(QMessageBox::No);
-        box.setEscapeButton(QMessageBox::No);
+    if (buttons != MessageButtons::Ok) {
+        return RunMessageBox(text, caption, icon, buttons);
     }
-    const int answer = box.exec();
-    if (buttons == MessageButtons::Ok) {
-        return MessageAnswer::Ok;
-    }
-    return answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+    // Nothing waits for an OK: a box of the start comes up once the main window is there.
+    ShowWhenOwnerShows([=] { RunMessageBox(text, caption, icon, buttons); });
+    return MessageAnswer::Ok;
 }
 
 std::string QtOperator::AskFile(bool save, const std::string& filter, const std::string& defaultExtension) {
-    QFileDialog dialog(QApplication::activeWindow());
+    QFileDialog dialog(DialogOwner());
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilters(QString::fromStdString(ToQtNameFilters(filter)).split(";;"));
@@ -129,15 +140,15 @@ std::string QtOperator::AskFileToSave(const std::string& filter, const std::stri
 }
 
 int QtOperator::AskResetPolarity() {
-    return ResetPromptDialog().Ask();
+    return ResetPromptDialog(DialogOwner()).Ask();
 }
 
 int QtOperator::AskBusyPin() {
-    return BusyPromptDialog().Ask();
+    return BusyPromptDialog(DialogOwner()).Ask();
 }
 
 int QtOperator::AskOutputMode() {
-    return OutputPromptDialog().Ask();
+    return OutputPromptDialog(DialogOwner()).Ask();
 }
 
 void QtOperator::SetWaitCursor(bool on) {
@@ -152,8 +163,8 @@ void QtOperator::SetWaitCursor(bool on) {
     waitCursorShown = on;
 }
 
-void InstallDriverWarningBox() {
-    SetWarningHook([](const std::string& text, const std::string& caption) {
-        QMessageBox::warning(nullptr, QString::fromStdString(caption), QString::fromStdString(text));
+void InstallDriverWarningBox(OperatorServices& operatorServices) {
+    SetWarningHook([&operatorServices](const std::string& text, const std::string& caption) {
+        operatorServices.ShowMessage(text, caption, MessageIcon::Warning, MessageButtons::Ok);
     });
 }

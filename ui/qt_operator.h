@@ -4,8 +4,9 @@
 
 #include "buffer/operator_services.h"
 
-// The operator services as Qt dialogs: message boxes owned by the active window, Qt's file
-// dialogs and the three option prompts.
+// The operator services as Qt dialogs, each owned by the main window: message boxes, Qt's file
+// dialogs and the three option prompts. A box with only OK returns at once; at start it waits
+// for the main window (see dialog_owner.h). A question cannot wait: it comes up at once.
 class QtOperator final : public OperatorServices {
 public:
     // Native file dialogs cannot be driven by a program; tests and headless runs ask for Qt's own.
@@ -34,5 +35,6 @@ private:
     bool waitCursorShown = false;
 };
 
-// Shows the port driver's open failure (reported before any window exists) in a warning box.
-void InstallDriverWarningBox();
+// Shows the port driver's open failure (reported before any window exists, and when a port change
+// opens the driver again) in a warning box.
+void InstallDriverWarningBox(OperatorServices& operatorServices);

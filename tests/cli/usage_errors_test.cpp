@@ -1,6 +1,8 @@
 // Command lines that are wrong end with status 2 and say what is wrong, before any file or
 // programmer is touched.
 #include <cctype>
+#include <sstream>
+#include <string>
 
 #include "promtool_harness.h"
 
@@ -73,13 +75,37 @@ TEST(UsageTest, HelpListsTheCommandsAndExitStatuses) {
     for (const auto& args : {std::vector<std::string>{"--help"}, std::vector<std::string>{"read", "-h"}}) {
         const PromtoolRun run = Promtool(args);
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.out.rfind("Usage: promtool [--sim TYPE[:CHIPFILE]] [--direct] [--port ADDRESS [--raw]] COMMAND", 0), 0u);
+        EXPECT_EQ(run.out.rfind("Usage: promtool [--sim TYPE[:CHIPFILE]] [--direct] [--port ADDRESS [--raw]] "
+                                "[--fault FAULT[@N]] COMMAND",
+                                0),
+                  0u);
         for (const char* command : {"identify", "blank", "read FILE", "program FILE", "verify FILE", "devices",
                                     "convert IN OUT", "checksum FILE", "dump FILE", "produce IMAGE", "Exit status: 0 success"}) {
             EXPECT_NE(run.out.find(command), std::string::npos) << command;
         }
         EXPECT_EQ(run.err, "");
     }
+}
+
+// The first line names every option of the programmer's section, where the options that come
+// before the command are told.
+TEST(UsageTest, FirstUsageLineNamesEveryProgrammerOption) {
+    const std::string help = Promtool({"--help"}).out;
+    const std::string firstLine = help.substr(0, help.find('\n'));
+    const size_t section = help.find("\nProgrammer:\n");
+    ASSERT_NE(section, std::string::npos);
+    std::istringstream lines(help.substr(section + 1));
+    std::string line;
+    std::getline(lines, line);
+    int named = 0;
+    while (std::getline(lines, line) && !line.empty()) {
+        if (line.rfind("  --", 0) == 0) {
+            const std::string option = line.substr(2, line.find(' ', 2) - 2);
+            EXPECT_NE(firstLine.find("[" + option), std::string::npos) << option;
+            ++named;
+        }
+    }
+    EXPECT_EQ(named, 5);
 }
 
 TEST(UsageTest, VersionIsTheProjectsAndNothingElse) {

@@ -2,7 +2,12 @@
 // is reported before the window shows.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "buffer/record_file.h"
 #include "engine/programmer.h"
@@ -10,8 +15,11 @@
 #include "protocol/port_driver_protocol.h"
 #include "platform/device_transport.h"
 #include "platform/platform_value.h"
+#include "dialog_driver.h"
 #include "scripted_operator.h"
+#include "ui/dialog_owner.h"
 #include "ui/main_dialog.h"
+#include "ui/qt_operator.h"
 #include "virtual_time.h"
 
 namespace {
@@ -96,6 +104,42 @@ TEST_F(DriverVersionBox, DriverThatDoesNotAnswerTheVersion) {
 TEST_F(DriverVersionBox, AnyOtherVersionIsIncompatible) {
     OpenWindow(std::optional<uint8_t>(7));
     ExpectOneBox("Incompatible NT or Win2K Driver Version");
+}
+
+// At start the boxes wait for the window: the driver's open failure and then the version box come
+// up once it shows, over it and owned by it.
+TEST_F(DriverVersionBox, AtStartTheBoxesWaitForTheWindowAndComeUpOverIt) {
+    HoldUntilOwnerShows();
+    QtOperator boxes(false);
+    InstallDriverWarningBox(boxes);
+    const MainDialog* shown = nullptr;
+    std::vector<std::string> captions;
+    std::function<void(QWidget*)> answer = [&](QWidget* box) {
+        captions.push_back(box->windowTitle().toStdString());
+        ASSERT_NE(shown, nullptr) << "a box before the window";
+        EXPECT_EQ(box->parentWidget(), shown);
+        const QPoint offCentre = box->frameGeometry().center() - shown->frameGeometry().center();
+        EXPECT_LE(offCentre.manhattanLength(), 4) << offCentre.x() << ", " << offCentre.y();
+        qobject_cast<QDialog*>(box)->accept();
+        if (captions.size() < 2) {
+            OnNextModalDialog(answer);   // the next box may take this one's place, now hidden
+        }
+    };
+    OnNextModalDialog(answer);
+
+    Programmer programmer(platform::kDriverFamilyVersion);   // no driver: it cannot be opened
+    RecordFile recordFile;
+    std::string pattern = "*.mcs";
+    MainDialog window(programmer, recordFile, pattern, boxes);
+    RunEventsFor(1);
+    window.move(10, 150);
+    window.show();
+    shown = &window;
+    for (int wait = 0; wait < 100 && captions.size() < 2; ++wait) {
+        RunEventsFor(5);
+    }
+    EXPECT_EQ(captions, (std::vector<std::string>{"Kvaldev Device Error",
+                                                   "Xilinx Serial PROM Programmer - Version 4.1 - 8/21/04"}));
 }
 
 TEST_F(DriverVersionBox, DirectModeAsksNoDriver) {

@@ -4,7 +4,9 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
+#include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 #include "buffer/record_test_support.h"
@@ -207,6 +209,60 @@ TEST_F(FileCommands, AFileDroppedOnTheWindowLoadsAsLoadWouldWhileLoadIsEnabled) 
     ExpectWarning("Valid filetypes are [mcs], [exo] and [bin]", "Load From File");
     EXPECT_EQ(Buffer(), data);
     EXPECT_TRUE(operatorScript.fileRequests.empty());   // no file dialog on the way
+}
+
+// An operation lets the window handle its events, so a drop may come in the middle of one: Identify's
+// presence check, or the blank check the PROM information runs. The window refuses it, and a drop
+// taken just before a command began does not load once the command has.
+TEST_F(FileCommands, AFileDroppedWhileAnOperationRunsIsNotLoaded) {
+    const std::vector<uint8_t> data = RandomImage(kCapacity, 9);
+    ASSERT_EQ(SaveRecordFile(dir / "late.exo", data.data(), kCapacity).outcome, SaveOutcome::Saved);
+    const auto expectNotLoaded = [this] {
+        EXPECT_EQ(defaultFilePattern, "*.mcs");
+        EXPECT_EQ(Text("bufferStateLine").find("File - "), std::string::npos) << Text("bufferStateLine");
+        EXPECT_TRUE(operatorScript.messages.empty());
+    };
+    struct Operation {
+        const char* status;   // the status line while it runs
+        std::function<void()> run;
+    };
+    const Operation operations[] = {
+        {"Programmer check...", [this] { Click("identifyButton"); }},
+        {"Blank Check", [this] {
+             Window().show();
+             EXPECT_TRUE(WithModalDialog([this] { emit Window().rightButtonPressed(); },
+                                         [](QWidget* information) { qobject_cast<QDialog*>(information)->reject(); }));
+         }},
+    };
+    for (const Operation& operation : operations) {
+        SCOPED_TRACE(operation.status);
+        bool dropped = false;
+        bool taken = false;
+        QTimer dropper;
+        QObject::connect(&dropper, &QTimer::timeout, [&] {
+            if (!dropped && Text("statusText") == operation.status) {
+                dropped = true;
+                taken = Drop({Local("late.exo")});
+            }
+        });
+        dropper.start(0);
+        operation.run();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dropped);
+        EXPECT_FALSE(taken);
+        expectNotLoaded();
+    }
+
+    QMimeData mime;
+    mime.setUrls({Local("late.exo")});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&Window(), &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&Window(), &drop);
+    ASSERT_TRUE(drop.isAccepted());
+    Click("identifyButton");   // its events come before the load
+    QCoreApplication::processEvents();
+    expectNotLoaded();
 }
 
 TEST_F(FileCommands, AFileThatDoesNotOpenOrHasAnUnknownTypeChangesNothing) {

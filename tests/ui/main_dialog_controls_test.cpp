@@ -128,6 +128,48 @@ TEST_F(MainWindowControls, OptionPairsStartUnsetAndStaySetOncePressed) {
     EXPECT_EQ(window.outputChoice, 1);
 }
 
+// The names of the controls Tab visits from `first` until it comes back there.
+std::vector<std::string> TabWalk(QWidget* first) {
+    first->setFocus(Qt::TabFocusReason);
+    std::vector<std::string> visited;
+    for (QWidget* focus = first; visited.size() < 40;) {
+        visited.push_back(focus->objectName().toStdString());
+        PressKey(focus, Qt::Key_Tab);
+        focus = QApplication::focusWidget();
+        if (!focus || focus == first) {
+            break;
+        }
+    }
+    return visited;
+}
+
+// Tab reaches every enabled control in reading order: the left column from the top with the
+// option pairs row by row, the right column, the bottom row. Pressing a pair's right-hand button
+// gives it the focus, which must not take its partner out of the walk.
+TEST_F(MainWindowControls, TabReachesEveryEnabledControlInReadingOrder) {
+    const std::vector<std::string> readingOrder = {
+        "identifyButton", "readButton", "resetHighButton", "resetLowButton", "serialOutputButton",
+        "parallelOutputButton", "busyFloatingButton", "busyPulledDownButton", "programButton", "compareButton",
+        "viewBufferButton", "loadButton", "saveButton", "systemMenuButton", "portSelector", "quitButton"};
+    MainDialog& window = Window();
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        button->setEnabled(true);   // as after identifying an XC17V16 and loading a file
+    }
+    window.show();
+    window.activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(readingOrder.size(), window.findChildren<QAbstractButton*>().size() + 1) << "every control";
+
+    for (const char* pressed : {"", "resetLowButton", "parallelOutputButton", "busyPulledDownButton", "resetHighButton"}) {
+        SCOPED_TRACE(pressed);
+        if (*pressed) {
+            Find(pressed)->setFocus(Qt::MouseFocusReason);
+            Click(pressed);
+        }
+        EXPECT_EQ(TabWalk(Find("identifyButton")), readingOrder);
+    }
+}
+
 TEST_F(MainWindowControls, QuitTakesTheOptionChoicesAndEndsTheWindow) {
     Find("resetHighButton")->setEnabled(true);
     Click("resetHighButton");

@@ -4,8 +4,10 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "dialog_driver.h"
@@ -26,21 +28,17 @@ struct PromptCase {
     const char* question;
     const char* first;
     const char* second;
-    std::vector<const char*> tabOrder;   // object names of the buttons
 };
 
 std::vector<PromptCase> Prompts() {
     return {
         {"Reset", [] { return std::make_unique<ResetPromptDialog>(); }, "Reset Pin Program Setting",
-         "How should the reset pin be programmed?", "Active &High", "Active &Low",
-         {"control1", "control3", "control2"}},
+         "How should the reset pin be programmed?", "Active &High", "Active &Low"},
         {"Busy", [] { return std::make_unique<BusyPromptDialog>(); }, "Busy Pin Program Setting",
-         "How should the busy bit be programmed?", "Busy &Floating", "Busy &Pulled Down",
-         {"control1", "control3", "control2"}},
+         "How should the busy bit be programmed?", "Busy &Floating", "Busy &Pulled Down"},
         {"Output", [] { return std::make_unique<OutputPromptDialog>(); },
          "Serial-Parallel Output Pin Program Setting",
-         "How should the serial-parallel output pin be programmed?", "&Serial Output", "&Parallel Output",
-         {"control1", "control2", "control3"}},
+         "How should the serial-parallel output pin be programmed?", "&Serial Output", "&Parallel Output"},
     };
 }
 
@@ -48,14 +46,25 @@ QPushButton* Button(QWidget* dialog, const char* name) {
     return dialog->findChild<QPushButton*>(name);
 }
 
+// The buttons in the order they stand on screen, from the left.
+std::vector<std::string> ButtonsLeftToRight(QWidget* dialog) {
+    QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
+    std::sort(buttons.begin(), buttons.end(), [](QPushButton* a, QPushButton* b) { return a->x() < b->x(); });
+    std::vector<std::string> order;
+    for (QPushButton* button : buttons) {
+        order.push_back(button->objectName().toStdString());
+    }
+    return order;
+}
+
 // The buttons in the order Tab visits them, from the first one.
-std::vector<QString> ButtonTabOrder(QWidget* dialog) {
-    std::vector<QString> order;
+std::vector<std::string> ButtonTabOrder(QWidget* dialog) {
+    std::vector<std::string> order;
     QWidget* first = Button(dialog, "control1");
     QWidget* widget = first;
     do {
         if (qobject_cast<QPushButton*>(widget) && (widget->focusPolicy() & Qt::TabFocus)) {
-            order.push_back(widget->objectName());
+            order.push_back(widget->objectName().toStdString());
         }
         widget = widget->nextInFocusChain();
     } while (widget != first);
@@ -68,6 +77,7 @@ int AskAndAct(const PromptCase& prompt, std::function<void(QWidget*)> act) {
     return dialog->Ask();
 }
 
+// Tab goes from button to button as they stand on screen, left to right.
 TEST(OptionPrompts, ShowTheirTextsButtonsAndTabOrder) {
     for (const PromptCase& prompt : Prompts()) {
         SCOPED_TRACE(prompt.name);
@@ -79,8 +89,8 @@ TEST(OptionPrompts, ShowTheirTextsButtonsAndTabOrder) {
         EXPECT_EQ(Button(dialog.get(), "control3")->text(), prompt.second);
         EXPECT_EQ(Button(dialog.get(), "control2")->text(), "&Abort");
         EXPECT_TRUE(Button(dialog.get(), "control1")->isDefault());
-        std::vector<QString> expectedOrder(prompt.tabOrder.begin(), prompt.tabOrder.end());
-        EXPECT_EQ(ButtonTabOrder(dialog.get()), expectedOrder);
+        dialog->show();
+        EXPECT_EQ(ButtonTabOrder(dialog.get()), ButtonsLeftToRight(dialog.get()));
     }
 }
 

@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <utility>
 
 #include "link/operator_notice.h"
+#include "ui/dialog_owner.h"
 #include "ui/file_filter.h"
 #include "ui/qt_operator.h"
 
@@ -65,7 +67,8 @@ TEST(QtOperatorDialogs, MessageBoxHasTheCaptionIconAndButtonsAsked) {
 }
 
 TEST(QtOperatorDialogs, DriverOpenFailureIsAWarningBox) {
-    InstallDriverWarningBox();
+    QtOperator operatorServices(false);
+    InstallDriverWarningBox(operatorServices);
     QString text, caption;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     WhenModal([&](QWidget* modal) {
@@ -81,6 +84,41 @@ TEST(QtOperatorDialogs, DriverOpenFailureIsAWarningBox) {
     EXPECT_EQ(text, "Device driver not installed");
     EXPECT_EQ(caption, "Kvaldev Device Error");
     EXPECT_EQ(icon, QMessageBox::Warning);
+}
+
+// Wherever the main window stands (here low on the screen), the operator's boxes and dialogs
+// belong to it and stand centred on it.
+TEST(QtOperatorDialogs, BoxesAndDialogsStandCentredOnTheMainWindowAndBelongToIt) {
+    QWidget window;
+    window.setGeometry(100, 300, 600, 480);
+    window.show();
+    SetDialogOwner(&window);
+    QWidget other;   // the simulated programmer's window, say, last clicked
+    other.show();
+    other.activateWindow();
+    QtOperator operatorServices(false);
+    const std::pair<const char*, std::function<void()>> asks[] = {
+        {"message box", [&] { operatorServices.ShowMessage("Quit anyway?", "Unsaved PROM Read", MessageIcon::Exclamation,
+                                                           MessageButtons::YesNoDefaultNo); }},
+        {"file picker", [&] { operatorServices.AskFileToOpen("All Files|*.*||", "*.mcs"); }},
+        {"reset prompt", [&] { operatorServices.AskResetPolarity(); }},
+        {"busy prompt", [&] { operatorServices.AskBusyPin(); }},
+        {"output prompt", [&] { operatorServices.AskOutputMode(); }},
+    };
+    for (const auto& [what, ask] : asks) {
+        SCOPED_TRACE(what);
+        bool seen = false;
+        WhenModal([&](QWidget* modal) {
+            seen = true;
+            EXPECT_EQ(modal->parentWidget(), &window);
+            const QPoint offCentre = modal->frameGeometry().center() - window.frameGeometry().center();
+            EXPECT_LE(offCentre.manhattanLength(), 4) << offCentre.x() << ", " << offCentre.y();
+            qobject_cast<QDialog*>(modal)->reject();
+        });
+        ask();
+        EXPECT_TRUE(seen);
+    }
+    SetDialogOwner(nullptr);
 }
 
 TEST(QtOperatorDialogs, FilePickerOffersTheFiltersAndReturnsTheFullPath) {

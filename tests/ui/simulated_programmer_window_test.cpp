@@ -21,6 +21,7 @@
 #include "platform/platform_value.h"
 #include "station/simulated_station.h"
 #include "ui/simulated/simulated_programmer_window.h"
+#include "ui/simulated/simulator_settings.h"
 
 namespace fs = std::filesystem;
 
@@ -205,6 +206,29 @@ TEST_F(SimulatedProgrammerWindowTest, PlugsTheProgrammerIntoTheChosenPortAndKeep
     Window();
     EXPECT_EQ(simulated.programmer.PortBase(), 0x278);
     EXPECT_EQ(Find<QComboBox>("portBox")->currentText(), "LPT2 (0x278)");
+}
+
+// Where the windows stood comes back only when both lines hold their numbers and nothing else.
+TEST_F(SimulatedProgrammerWindowTest, WindowPlacesAreReadOnlyWhenWhole) {
+    SimulatorSettings settings;
+    settings.windowPlaces = SimulatorSettings::WindowPlaces{-1900, 20, 700, -5, 566, 508};
+    ASSERT_TRUE(settings.Save(settingsPath));
+    EXPECT_NE(Settings().find("Station Window=-1900,20\nSimulator Window=700,-5,566,508\n"), std::string::npos);
+    const auto loaded = SimulatorSettings::Load(settingsPath).windowPlaces;
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->stationX, -1900);
+    EXPECT_EQ(loaded->simulatorY, -5);
+    EXPECT_EQ(loaded->simulatorHeight, 508);
+
+    for (const char* lines : {"Station Window=1,2,3\nSimulator Window=1,2,3,4\n",
+                              "Station Window=1,2\nSimulator Window=1,2,3\n",
+                              "Station Window=1,2\nSimulator Window=1,2,0,4\n",
+                              "Station Window=1,\nSimulator Window=1,2,3,4\n",
+                              "Station Window=1,2\nSimulator Window=1,2,3,99999999999\n",
+                              "Simulator Window=1,2,3,4\n"}) {
+        std::ofstream(settingsPath) << "[Simulator]\n" << lines;
+        EXPECT_FALSE(SimulatorSettings::Load(settingsPath).windowPlaces) << lines;
+    }
 }
 
 TEST_F(SimulatedProgrammerWindowTest, EveryMnemonicIsUniqueAndNoOtherSystemIsNamed) {

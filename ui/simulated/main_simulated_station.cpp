@@ -1,10 +1,10 @@
 // The station on a simulated programmer at 0x378, with a second window that chooses what sits
 // in the socket, injects programmer faults and picks the platform family for the next start.
 #include <QApplication>
-#include <QTimer>
 #include <cstdlib>
 
 #include "station/simulated_station.h"
+#include "ui/dialog_owner.h"
 #include "ui/qt_operator.h"
 #include "ui/quit_on_signal.h"
 #include "ui/simulated/screenshot_tour.h"
@@ -17,16 +17,18 @@ int main(int argc, char** argv) {
     // The desktop entry the windows belong to: their name and icon in the task bar.
     QGuiApplication::setDesktopFileName("promstation-sim");
     AnswerHelpAndVersion(application, "The PROM programming station, on a simulated programmer with a window of its own.");
+    // Boxes of the start wait for the main window, to come up over it.
+    HoldUntilOwnerShows();
     QtOperator operatorServices(true, StationSettingsPath());
-    InstallDriverWarningBox();
+    InstallDriverWarningBox(operatorServices);
 
     // The simulator comes first: its clock and port driver must be in place when the
     // Programmer opens the driver.
     sim::SimulatedStation simulated;
     SimulatedProgrammerWindow simulatorWindow(simulated.programmer, SimulatorSettingsPath());
     StationObjects station(simulatorWindow.PlatformVersionForThisRun(), &simulated.programmer, operatorServices);
-    // Once the station's window is up, beside it; closed, it comes back from the window menu.
-    QTimer::singleShot(0, &simulatorWindow, [&simulatorWindow] { simulatorWindow.ShowBesideStation(); });
+    // The two windows stand side by side; closed, the simulator's comes back from the window menu.
+    station.app.placeWindow = [&simulatorWindow](QWidget& window) { simulatorWindow.StandBeside(window); };
     station.app.otherPortBases = {kSimulatedCardPortBase};
     station.app.AddWindowMenuEntry("&Simulated programmer...", [&simulatorWindow] { simulatorWindow.ShowBesideStation(); });
     // Only scripts/screenshots.sh sets this: it drives the window through its review screenshots.

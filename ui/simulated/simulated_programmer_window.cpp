@@ -2,15 +2,20 @@
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QScreen>
+#include <QEvent>
 #include <QFileDialog>
+#include <QLayout>
 #include <QMessageBox>
+#include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <algorithm>
 #include <fstream>
+#include <optional>
 
 #include "buffer/record_transfer.h"
 #include "sim/simulated_programmer.h"
+#include "ui/simulated/window_placement.h"
 #include "ui/station_icon.h"
 #include "ui_simulated_programmer_window.h"
 
@@ -20,7 +25,8 @@ constexpr int kSocketRefreshMilliseconds = 1000;
 // The ports of the port selector, in its order.
 constexpr uint16_t kPorts[] = {0x378, 0x278, 0x3BC, kSimulatedCardPortBase};
 constexpr int kSocketStateLines = 3;
-constexpr int kGapBetweenWindows = 12;
+// Before a window first shows its frame is not known: a common desktop's title bar and borders.
+constexpr QMargins kFrameBeforeFirstShow(4, 32, 4, 4);
 
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
@@ -37,6 +43,41 @@ std::string OptionBitsText(const sim::SimulatedProm& part) {
     add(part.expressProgrammed, "parallel express output");
     add(part.busyProgrammed, "busy pin pulled down");
     return programmed.empty() ? "Option bits unprogrammed." : "Option bits programmed: " + programmed + ".";
+}
+
+QMargins FrameMargins(const QWidget& window) {
+    if (!window.windowHandle()) {
+        return kFrameBeforeFirstShow;
+    }
+    const QRect frame = window.frameGeometry();
+    const QRect inside = window.geometry();
+    return QMargins(inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+                    frame.bottom() - inside.bottom());
+}
+
+QRect Frame(const QWidget& window) {
+    return QRect(window.pos(), window.size().grownBy(FrameMargins(window)));
+}
+
+// The layouts of a window that never showed still hold the sizes they worked out before its
+// texts and items were set.
+void RedoLayouts(QWidget& window) {
+    for (QWidget* control : window.findChildren<QWidget*>()) {
+        control->updateGeometry();
+    }
+    for (QLayout* layout : window.findChildren<QLayout*>()) {
+        layout->invalidate();
+    }
+}
+
+// The available area of the screen that holds `frame` whole; none when no screen does.
+std::optional<QRect> AvailableAreaHolding(const QRect& frame) {
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen->availableGeometry().contains(frame)) {
+            return screen->availableGeometry();
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -244,28 +285,66 @@ void SimulatedProgrammerWindow::OnPortChosen(int index) {
     settings.Save(settingsPath);
 }
 
+void SimulatedProgrammerWindow::StandBeside(QWidget& stationWindow) {
+    station = &stationWindow;
+    station->installEventFilter(this);
+    station->adjustSize();   // its size comes with its layout
+    RedoLayouts(*this);
+
+    QRect stationPlace;
+    QRect simulatorPlace;
+    if (settings.windowPlaces) {
+        const SimulatorSettings::WindowPlaces& places = *settings.windowPlaces;
+        stationPlace = QRect(QPoint(places.stationX, places.stationY), Frame(*station).size());
+        simulatorPlace = QRect(QPoint(places.simulatorX, places.simulatorY),
+                               QSize(places.simulatorWidth, places.simulatorHeight).grownBy(FrameMargins(*this)));
+    }
+    if (!AvailableAreaHolding(stationPlace)) {
+        stationPlace = PlaceStationOfPair(QGuiApplication::primaryScreen()->availableGeometry(),
+                                          Frame(*station).size(), PreferredFrameSize());
+    }
+    if (!AvailableAreaHolding(simulatorPlace)) {
+        simulatorPlace = PlaceBeside(stationPlace);
+    }
+    station->move(stationPlace.topLeft());
+    SetFrameGeometry(simulatorPlace);
+    show();
+}
+
 void SimulatedProgrammerWindow::ShowBesideStation() {
+    if (!isVisible() && station) {
+        SetFrameGeometry(PlaceBeside(Frame(*station)));
+    }
     show();
     raise();
     activateWindow();
-    const QWidget* station = nullptr;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window != this && window->isVisible() && window->objectName() == "MainDialog") {
-            station = window;
-        }
+}
+
+QRect SimulatedProgrammerWindow::PlaceBeside(const QRect& stationPlace) const {
+    const QRect available = AvailableAreaHolding(stationPlace).value_or(station->screen()->availableGeometry());
+    return PlaceSimulatorBeside(available, stationPlace, PreferredFrameSize(),
+                                style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+}
+
+QSize SimulatedProgrammerWindow::PreferredFrameSize() const {
+    return ui->settings->sizeHint().grownBy(FrameMargins(*this));
+}
+
+void SimulatedProgrammerWindow::SetFrameGeometry(const QRect& frame) {
+    move(frame.topLeft());
+    resize(frame.size().shrunkBy(FrameMargins(*this)));
+}
+
+bool SimulatedProgrammerWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == station && event->type() == QEvent::Hide) {
+        RememberPlaces();
     }
-    if (!station) {
-        return;
-    }
-    // To the right of the station's window, or to its left where the screen ends first.
-    const QRect stationFrame = station->frameGeometry();
-    const QRect screen = station->screen()->availableGeometry();
-    const int width = frameGeometry().width();
-    int x = stationFrame.right() + kGapBetweenWindows;
-    if (x + width > screen.right()) {
-        x = std::max(screen.left(), stationFrame.left() - kGapBetweenWindows - width);
-    }
-    move(x, std::max(screen.top(), stationFrame.top()));
+    return QWidget::eventFilter(watched, event);
+}
+
+void SimulatedProgrammerWindow::RememberPlaces() {
+    settings.windowPlaces = SimulatorSettings::WindowPlaces{station->x(), station->y(), x(), y(), width(), height()};
+    settings.Save(settingsPath);
 }
 
 void SimulatedProgrammerWindow::ShowSocketState() {

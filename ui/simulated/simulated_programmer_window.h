@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -33,10 +34,24 @@ public:
     // Shows the socket as it is now (the station may have programmed the part meanwhile).
     void ShowSocketState();
 
-    // Shows the window beside the station's main window (or brings it back after a close).
+    // At start, before the station's window shows: stands the two windows where the operator
+    // left them, each where it still fits a screen, else side by side (see window_placement.h),
+    // and shows this one. Their places are remembered when the station's window closes.
+    void StandBeside(QWidget& stationWindow);
+
+    // Brings the window back after a close, beside the station's window.
     void ShowBesideStation();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The window's size with all its settings in sight, and its frame.
+    QSize PreferredFrameSize() const;
+    // Where the window goes beside the station's window standing at `stationPlace` (its frame).
+    QRect PlaceBeside(const QRect& stationPlace) const;
+    void SetFrameGeometry(const QRect& frame);
+    void RememberPlaces();
     void OnPartTypeChosen();
     void OnInsertPart();
     void OnEmptySocket();
@@ -57,4 +72,5 @@ private:
     uint32_t platformVersionForThisRun;
     DeviceCatalog catalogue;
     std::unique_ptr<Ui::SimulatedProgrammerWindow> ui;
+    QPointer<QWidget> station;
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The simulated machine has a PCI Express parallel card beside the three classic ports.
@@ -11,6 +12,18 @@ struct SimulatorSettings {
     bool directPortAccess = false;   // the 9x family: the station drives the registers itself
     int partTypeIndex = 0;           // catalogue index of the part inserted at start; -1: empty socket
     uint16_t portBase = 0x378;       // the port the simulated programmer is plugged into
+
+    // Where the operator left the two windows: the top-left corner of each window's frame, and
+    // the size of the simulator's window inside its frame (the station's window has one size).
+    struct WindowPlaces {
+        int stationX = 0;
+        int stationY = 0;
+        int simulatorX = 0;
+        int simulatorY = 0;
+        int simulatorWidth = 0;
+        int simulatorHeight = 0;
+    };
+    std::optional<WindowPlaces> windowPlaces;   // none before the first run ends
 
     // The platform value the station runs with under these settings.
     uint32_t PlatformVersion() const;
