@@ -1,101 +1,41 @@
 #include "cli/station_setup.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
-#include "driver/port_driver.h"
-#include "driver/ppdev_port.h"
-#include "driver/raw_port.h"
-#include "protocol/port_driver_protocol.h"
-#include "platform/platform_value.h"
+#include "driver/parallel_ports.h"
 
 namespace cli {
-namespace {
-
-// Holds the port driver's place until the operator's port reaches it, so that the power-off of
-// the programmer's construction touches no port the operator did not choose.
-class UnchosenPort final : public platform::RegisterPort {
-public:
-    void Write(uint16_t, uint8_t) override {}
-    uint8_t Read(uint16_t) override { return 0; }
-};
-
-std::string PortName(uint16_t base) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", base);
-    return text;
-}
-
-}  // namespace
 
 Station::~Station() {
     programmer.reset();
-    if (hardwareDriverInstalled) {
-        driver::RemovePortDriver(port_driver::kDeviceName);
-    }
 }
 
 bool Station::Open(std::string& error) {
-    if (choice.raw) {
-        return OpenRawPort(error);
-    }
     if (choice.simulatedType) {
-        simulation = std::make_unique<sim::SimulatedStation>(choice.portBase);
+        simulation = std::make_unique<sim::SimulatedStation>(choice.portBase, choice.direct);
         if (!InsertSimulatedPart(error)) {
             return false;
         }
     } else {
-        driver::InstallPortDriver(port_driver::kDeviceName, [this](uint16_t base, std::string& portError)
-                                      -> std::unique_ptr<platform::RegisterPort> {
-            if (!hardwarePortChosen) {
-                return std::make_unique<UnchosenPort>();
-            }
-            return driver::OpenHardwarePort(base, portError);
-        });
-        hardwareDriverInstalled = true;
-    }
-    // Direct mode drives the simulated port's registers: the command line offers it with --sim only.
-    if (choice.direct) {
-        programmer = std::make_unique<Programmer>(platform::kDirectPortFamilyVersion, &simulation->programmer);
-        programmer->portBase = choice.portBase;
-    } else {
-        programmer = std::make_unique<Programmer>(platform::kDriverFamilyVersion);
-        programmer->portBase = choice.portBase;
-        if (!TellDriverThePort(error)) {
+        driver::PortChoice port;
+        port.kind = choice.raw ? driver::PortKind::RawHardware : driver::PortKind::Hardware;
+        port.base = choice.portBase;
+        hardwarePort = driver::OpenStationPort(port, error);
+        if (!hardwarePort) {
+            return false;
+        }
+        if (const std::string problem = hardwarePort->DriverProblem(); !problem.empty()) {
+            error = "the port driver cannot use the parallel port at " + driver::PortBaseText(choice.portBase) + ": " +
+                    problem;
             return false;
         }
     }
+    const driver::StationPort& port = simulation ? *simulation->port : *hardwarePort;
+    programmer = std::make_unique<Programmer>(port.PlatformVersion(), port.DirectPort());
+    programmer->portBase = choice.portBase;
     if (simulation) {
         InjectFault();
-    }
-    return true;
-}
-
-// Direct mode on the real port. Only the chosen port is granted: the power-off of the
-// programmer's construction, at the default base, touches nothing else.
-bool Station::OpenRawPort(std::string& error) {
-    const std::vector<uint16_t> machineBases = driver::RawPortBases();
-    if (std::find(machineBases.begin(), machineBases.end(), choice.portBase) == machineBases.end()) {
-        error = "raw port access refused: " + PortName(choice.portBase) + " is not a parallel port of this machine";
-        return false;
-    }
-    rawPort = driver::RawPort::Open(choice.portBase, {choice.portBase}, driver::SystemKernel(), error);
-    if (!rawPort) {
-        return false;
-    }
-    programmer = std::make_unique<Programmer>(platform::kDirectPortFamilyVersion, rawPort.get());
-    programmer->portBase = choice.portBase;
-    return true;
-}
-
-bool Station::TellDriverThePort(std::string& error) {
-    hardwarePortChosen = true;
-    programmer->CloseDriver();
-    if (!programmer->OpenDriver()) {
-        error = "the port driver cannot use the parallel port at " + PortName(choice.portBase) + ": " +
-                driver::PortDriverError(port_driver::kDeviceName);
-        return false;
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/command_line.h"
+#include "driver/station_port.h"
 #include "engine/programmer.h"
 #include "station/simulated_station.h"
 
@@ -28,16 +29,12 @@ public:
 
 private:
     bool InsertSimulatedPart(std::string& error);
-    bool OpenRawPort(std::string& error);
     void InjectFault();
-    // The port driver learns the port base only when it is opened again.
-    bool TellDriverThePort(std::string& error);
 
     StationChoice choice;
+    // The programmer's port, simulated or real; declared first: outlives the programmer.
     std::unique_ptr<sim::SimulatedStation> simulation;
-    bool hardwareDriverInstalled = false;
-    bool hardwarePortChosen = false;
-    std::unique_ptr<platform::RegisterPort> rawPort;   // declared first: outlives the programmer
+    std::unique_ptr<driver::StationPort> hardwarePort;
     std::unique_ptr<Programmer> programmer;
 };
 

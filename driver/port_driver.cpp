@@ -41,9 +41,10 @@ std::map<std::string, std::shared_ptr<PortDriverService>>& InstalledDrivers() {
 
 }  // namespace
 
-void InstallPortDriver(const std::string& deviceName, PortOpener opener, const std::string& baseStorePath) {
+void InstallPortDriver(const std::string& deviceName, PortOpener opener, const std::string& baseStorePath,
+                       uint16_t initialBase) {
     RemovePortDriver(deviceName);
-    auto service = std::make_shared<PortDriverService>(std::move(opener), baseStorePath);
+    auto service = std::make_shared<PortDriverService>(std::move(opener), baseStorePath, initialBase);
     service->OpenPort();
     InstalledDrivers()[deviceName] = service;
     platform::RegisterDevice(deviceName, [service]() -> std::unique_ptr<platform::DeviceSession> {

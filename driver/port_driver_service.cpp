@@ -49,10 +49,10 @@ std::string PortText(uint16_t base) {
 
 }  // namespace
 
-PortDriverService::PortDriverService(PortOpener opener, std::string baseStorePath)
-    : opener(std::move(opener)), baseStorePath(std::move(baseStorePath)) {
+PortDriverService::PortDriverService(PortOpener opener, std::string baseStorePath, uint16_t initialBase)
+    : opener(std::move(opener)), baseStorePath(std::move(baseStorePath)), portBase(initialBase) {
     if (!this->baseStorePath.empty()) {
-        const uint32_t stored = platform::GetPrivateProfileInt(kBaseStoreSection, kBaseStoreKey, kDefaultPortBase,
+        const uint32_t stored = platform::GetPrivateProfileInt(kBaseStoreSection, kBaseStoreKey, initialBase,
                                                                this->baseStorePath);
         if (stored <= kHighestPortBase) {
             portBase = static_cast<uint16_t>(stored);

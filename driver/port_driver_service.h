@@ -13,8 +13,9 @@ namespace driver {
 // driver's does. Answers the request codes of the station over the port it owns.
 class PortDriverService {
 public:
-    // With a `baseStorePath`, the port base survives the driver: read at start, written when set.
-    PortDriverService(PortOpener opener, std::string baseStorePath);
+    // With a `baseStorePath`, the port base survives the driver: read at start (in place of
+    // `initialBase`), written when set.
+    PortDriverService(PortOpener opener, std::string baseStorePath, uint16_t initialBase);
 
     // Opens the port at the current base unless it is open already.
     void OpenPort();
@@ -61,7 +62,7 @@ private:
 
     PortOpener opener;
     std::string baseStorePath;
-    uint16_t portBase = kDefaultPortBase;
+    uint16_t portBase;
     std::unique_ptr<platform::RegisterPort> port;
     std::string portError;
     bool unloaded = false;

@@ -82,7 +82,6 @@ public:
     // --- engine/: state, catalogue and buffer allocation
     bool ResizeBuffer(uint32_t byteCount);
     void DescribeCurrentDevice(PromDevice& into) const;
-    bool IsDirectMode() const { return link.IsDirectMode(); }
 
     // --- link/: port driver interface (true when the driver opened and took the port base)
     bool OpenDriver() { return link.OpenDriver(); }

@@ -43,9 +43,10 @@ void PortLink::CloseDriver() {
 }
 
 PortLink::PortLink(uint32_t platformVersion, platform::RegisterPort* port, SocketState socket)
-    : platformValue(platform::PlatformFamily(platformVersion)), directPort(port),
+    : platformValue(platform::PlatformFamily(platformVersion)),
+      directMode(platform::ReachesPortDirectly(platformVersion)), directPort(port),
       requestBuffer(kRequestBufferSize, 0), socket(socket) {
-    if (IsDirectMode()) {
+    if (directMode) {
         channel = std::make_unique<DirectChannel>(*this);
     } else {
         channel = std::make_unique<DriverChannel>(*this);
@@ -57,27 +58,50 @@ PortLink::~PortLink() {
 }
 
 void PortLink::Connect() {
-    if (!IsDirectMode()) {
-        OpenDriver();
-    }
+    channel->Connect();
 }
 
 bool PortLink::IsDirectMode() const {
-    return platformValue == platform::kDirectPortFamily;
+    return directMode;
 }
 
 uint32_t PortLink::GetDriverVersion() {
-    if (IsDirectMode()) {
-        return kVersionDirectMode;
-    }
-    if (driverHandle == platform::kNoDevice) {
+    return channel->DriverVersion();
+}
+
+void PortLink::TakePortBase() {
+    channel->TakePortBase();
+}
+
+uint32_t DirectChannel::DriverVersion() {
+    return kVersionDirectMode;
+}
+
+void DriverChannel::Connect() {
+    link.OpenDriver();
+}
+
+uint32_t DriverChannel::DriverVersion() {
+    if (link.driverHandle == platform::kNoDevice) {
         return kVersionNotOpen;
     }
-    Put32(requestBuffer.data(), kVersionNoAnswer);
-    if (!SendRequest(kVersion, kHeaderSize, kSmallOutputSize)) {
+    Put32(link.requestBuffer.data(), kVersionNoAnswer);
+    if (!link.SendRequest(kVersion, kHeaderSize, kSmallOutputSize)) {
         return kVersionNotOpen;
     }
-    return requestBuffer[0];
+    return link.requestBuffer[0];
+}
+
+void DriverChannel::AskForLostPort() {
+    if (PortLost()) {
+        TakePortBase();
+    }
+}
+
+void DriverChannel::TakePortBase() {
+    // A re-open tells the driver the base.
+    link.CloseDriver();
+    link.OpenDriver();
 }
 
 void PortLink::FillRequestHeader(uint32_t argument, int16_t readSupply, int16_t mode,
@@ -105,17 +129,27 @@ bool PortLink::SendRequest(uint32_t code, uint32_t inSize, uint32_t outSize) {
 }
 
 bool PortLink::AccessLost() const {
-    if (!programmerGone.empty()) {
-        return true;
-    }
-    if (IsDirectMode()) {
-        return directPort && directPort->AccessLost();
-    }
-    return !driverPortFailure.empty();
+    return !programmerGone.empty() || channel->PortLost();
 }
 
 std::string PortLink::LostAccessText() const {
     // The port's own error says more than what the status made of it.
-    std::string text = IsDirectMode() ? (directPort ? directPort->LostAccessText() : std::string()) : driverPortFailure;
+    const std::string text = channel->PortLostText();
     return text.empty() ? programmerGone : text;
+}
+
+bool DirectChannel::PortLost() const {
+    return link.directPort && link.directPort->AccessLost();
+}
+
+std::string DirectChannel::PortLostText() const {
+    return link.directPort ? link.directPort->LostAccessText() : std::string();
+}
+
+bool DriverChannel::PortLost() const {
+    return !link.driverPortFailure.empty();
+}
+
+std::string DriverChannel::PortLostText() const {
+    return link.driverPortFailure;
 }

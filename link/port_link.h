@@ -41,9 +41,13 @@ public:
     PortLink(const PortLink&) = delete;
     PortLink& operator=(const PortLink&) = delete;
 
+    // Direct mode (the family of the platform value reaches the registers itself) or the port
+    // driver: decided once, when the link is built.
     bool IsDirectMode() const;
     // Opens the port driver, unless in direct mode.
     void Connect();
+    // The port base changed: the port driver is told (direct mode has nothing to tell).
+    void TakePortBase();
 
     // Port driver interface.
     // True when the driver opened (and, on a re-open, took the port base).
@@ -84,7 +88,8 @@ public:
     std::string LostAccessText() const;
 
     // Port driver state.
-    uint16_t platformValue = 0;
+    uint16_t platformValue = 0;   // the high 16 bits of the operating-system version
+    const bool directMode;
     platform::RegisterPort* directPort = nullptr;
     platform::DeviceHandle driverHandle = platform::kNoDevice;
     bool driverOpened = false;

@@ -1,4 +1,5 @@
 // Makes sure a programmer is on the port and its micro controller answers a pulse request.
+#include "link/port_channels.h"
 #include "link/port_link.h"
 #include "wire/presence_check.h"
 
@@ -11,10 +12,7 @@ constexpr uint8_t kPortCardGone = 0x00;
 int32_t PortLink::CheckProgrammer() {
     // A programmer that was gone may be back: each check looks afresh.
     programmerGone.clear();
-    if (!IsDirectMode() && AccessLost()) {
-        CloseDriver();
-        OpenDriver();
-    }
+    channel->AskForLostPort();
     const wire::PresenceAnswer answer = wire::RunPresenceCheck(*this);
     if (answer.loopBackStatus == kPortCardGone) {
         NoteProgrammerGone(answer.loopBackStatus);

@@ -14,4 +14,14 @@ constexpr uint16_t PlatformFamily(uint32_t version) {
     return static_cast<uint16_t>(version >> 16);
 }
 
+// Whether programs of this version's family reach the port registers themselves.
+constexpr bool ReachesPortDirectly(uint32_t version) {
+    return PlatformFamily(version) == kDirectPortFamily;
+}
+
+// The version value of the family that reaches the registers itself, or of the other one.
+constexpr uint32_t PlatformVersionFor(bool directPortAccess) {
+    return directPortAccess ? kDirectPortFamilyVersion : kDriverFamilyVersion;
+}
+
 }  // namespace platform

@@ -1,18 +1,20 @@
 #include "station/simulated_station.h"
 
-#include "driver/port_driver.h"
-#include "protocol/port_driver_protocol.h"
-
 namespace sim {
 
-SimulatedStation::SimulatedStation(uint16_t portBase) : programmer(clock, portBase) {
+SimulatedStation::SimulatedStation(uint16_t portBase, bool direct) : programmer(clock, portBase) {
     platform::SetProcessClock(&clock);
-    driver::InstallPortDriver(port_driver::kDeviceName,
-                              [this](uint16_t, std::string&) { return driver::BorrowPort(programmer); });
+    driver::PortChoice choice;
+    choice.kind = driver::PortKind::Simulated;
+    choice.direct = direct;
+    choice.base = portBase;
+    choice.simulated = &programmer;
+    std::string unused;   // a simulated port is never refused
+    port = driver::OpenStationPort(choice, unused);
 }
 
 SimulatedStation::~SimulatedStation() {
-    driver::RemovePortDriver(port_driver::kDeviceName);
+    port.reset();
     platform::SetProcessClock(nullptr);
 }
 

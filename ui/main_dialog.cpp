@@ -230,11 +230,7 @@ void MainDialog::OnPortSelect(int index) {
         return;
     }
     programmer.portBase = selectorPorts[index];
-    if (!programmer.IsDirectMode()) {
-        // A re-open tells the driver the new base.
-        programmer.CloseDriver();
-        programmer.OpenDriver();
-    }
+    programmer.link.TakePortBase();
 }
 
 bool MainDialog::ProgrammerAnswers() {

@@ -5,11 +5,7 @@
 #include <memory>
 
 #include "driver/parallel_ports.h"
-#include "driver/port_driver.h"
-#include "driver/ppdev_port.h"
-#include "driver/raw_port.h"
-#include "protocol/port_driver_protocol.h"
-#include "platform/platform_value.h"
+#include "driver/station_port.h"
 #include "platform/profile_file.h"
 #include "platform/profile_path.h"
 #include "ui/dialog_owner.h"
@@ -19,20 +15,25 @@
 
 namespace {
 
-// "Raw Port Access=1" in the [Settings] of the station's settings file.
-std::unique_ptr<platform::RegisterPort> RawPortIfAsked(const std::string& settingsPath,
-                                                       OperatorServices& operatorServices) {
-    if (platform::GetPrivateProfileInt("Settings", "Raw Port Access", 0, settingsPath) == 0) {
-        return nullptr;
-    }
-    const auto base = static_cast<uint16_t>(platform::GetPrivateProfileInt("Settings", "Port Address", 888, settingsPath));
+// The port driver over ppdev, remembering the port it was last told across runs, as an installed
+// system driver does; or raw access where "Raw Port Access=1" in the [Settings] of the station's
+// settings file asks for it and the process may.
+std::unique_ptr<driver::StationPort> OpenPort(const std::string& settingsPath, OperatorServices& operatorServices) {
+    driver::PortChoice choice;
+    choice.base =
+        static_cast<uint16_t>(platform::GetPrivateProfileInt("Settings", "Port Address", 888, settingsPath));
     std::string error;
-    std::unique_ptr<platform::RegisterPort> port = driver::OpenRawPort(base, error);
-    if (!port) {
+    if (platform::GetPrivateProfileInt("Settings", "Raw Port Access", 0, settingsPath) != 0) {
+        choice.kind = driver::PortKind::RawHardware;
+        if (std::unique_ptr<driver::StationPort> port = driver::OpenStationPort(choice, error)) {
+            return port;
+        }
         operatorServices.ShowMessage(error + ". The station uses the port driver instead.", "Raw Port Access",
                                      MessageIcon::Warning, MessageButtons::Ok);
     }
-    return port;
+    choice.kind = driver::PortKind::Hardware;
+    choice.driverBaseStore = platform::ProfileFilePath("promstation-port-driver");
+    return driver::OpenStationPort(choice, error);
 }
 
 }  // namespace
@@ -46,22 +47,10 @@ int main(int argc, char** argv) {
     HoldUntilOwnerShows();
     QtOperator operatorServices(true, StationSettingsPath());
     InstallDriverWarningBox(operatorServices);
-    const std::unique_ptr<platform::RegisterPort> rawPort = RawPortIfAsked(StationSettingsPath(), operatorServices);
-    // The driver remembers the port it was last told, across runs, as an installed system driver
-    // does. With raw access it stays away from the port.
-    if (!rawPort) {
-        driver::InstallPortDriver(port_driver::kDeviceName, driver::OpenHardwarePort,
-                                  platform::ProfileFilePath("promstation-port-driver"));
-    }
-    int status = 0;
-    {
-        StationObjects station(rawPort ? platform::kDirectPortFamilyVersion : platform::kDriverFamilyVersion,
-                               rawPort.get(), operatorServices);
-        station.app.otherPortBases = driver::OtherPortBases();
-        QuitOnSignal quitOnSignal(station.programmer);
-        station.app.InitInstance();
-        status = quitOnSignal.ExitStatus();
-    }
-    driver::RemovePortDriver(port_driver::kDeviceName);
-    return status;
+    const std::unique_ptr<driver::StationPort> port = OpenPort(StationSettingsPath(), operatorServices);
+    StationObjects station(port->PlatformVersion(), port->DirectPort(), operatorServices);
+    station.app.otherPortBases = driver::OtherPortBases();
+    QuitOnSignal quitOnSignal(station.programmer);
+    station.app.InitInstance();
+    return quitOnSignal.ExitStatus();
 }

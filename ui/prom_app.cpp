@@ -6,7 +6,6 @@
 
 #include "buffer/operator_services.h"
 #include "engine/programmer.h"
-#include "platform/platform_value.h"
 #include "platform/profile_file.h"
 #include "platform/profile_path.h"
 #include "ui/main_dialog.h"
@@ -18,9 +17,9 @@ constexpr uint32_t kDefaultPortAddress = 888;
 }  // namespace
 
 PromApp::PromApp(Programmer& programmer, RecordFile& recordFile, std::string& defaultFilePattern,
-                 OperatorServices& operatorServices, uint32_t platformVersion)
+                 OperatorServices& operatorServices)
     : programmer(programmer), recordFile(recordFile), defaultFilePattern(defaultFilePattern),
-      operatorServices(operatorServices), platformVersion(platformVersion) {}
+      operatorServices(operatorServices) {}
 
 void AnswerHelpAndVersion(QCoreApplication& application, const char* description) {
     QCoreApplication::setApplicationVersion(PROM_VERSION);
@@ -44,7 +43,6 @@ std::string PromApp::SettingsPath() const {
 }
 
 bool PromApp::InitInstance() {
-    programmer.link.platformValue = platform::PlatformFamily(platformVersion);
     const std::string settingsPath = SettingsPath();
     // Said once; the station still starts, with the default port where none can be read.
     if (const std::string problem = platform::ProfileFileProblem(settingsPath); !problem.empty()) {

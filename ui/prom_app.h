@@ -26,7 +26,7 @@ std::string StationSettingsPath();
 class PromApp {
 public:
     PromApp(Programmer& programmer, RecordFile& recordFile, std::string& defaultFilePattern,
-            OperatorServices& operatorServices, uint32_t platformVersion);
+            OperatorServices& operatorServices);
 
     // Runs the station to its end. Returns false: there is nothing left to run afterwards.
     bool InitInstance();
@@ -49,6 +49,5 @@ private:
     RecordFile& recordFile;
     std::string& defaultFilePattern;
     OperatorServices& operatorServices;
-    uint32_t platformVersion;
     std::vector<std::pair<std::string, std::function<void()>>> windowMenuEntries;
 };

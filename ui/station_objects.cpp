@@ -5,4 +5,4 @@
 StationObjects::StationObjects(uint32_t platformVersion, platform::RegisterPort* directPort,
                                OperatorServices& operatorServices)
     : programmer(platformVersion, directPort),
-      app(programmer, recordFile, defaultFilePattern, operatorServices, platformVersion) {}
+      app(programmer, recordFile, defaultFilePattern, operatorServices) {}

@@ -29,16 +29,15 @@ TEST_F(ProgrammerStateTest, DefaultsAfterConstruction) {
     EXPECT_EQ(programmer.failureText, "");
     EXPECT_EQ(programmer.currentDevice, nullptr);
     EXPECT_EQ(programmer.powerMode, POWER_OFF);
-    EXPECT_TRUE(programmer.IsDirectMode());
+    EXPECT_TRUE(programmer.link.IsDirectMode());
     EXPECT_FALSE(programmer.link.driverOpened);
 }
 
 TEST_F(ProgrammerStateTest, OnlyTheDirectFamilyValueSelectsDirectMode) {
     EXPECT_EQ(platform::PlatformFamily(0xC0001234), 0xC000);
-    programmer.link.platformValue = 0xC001;
-    EXPECT_FALSE(programmer.IsDirectMode());
-    programmer.link.platformValue = 0x8000;
-    EXPECT_FALSE(programmer.IsDirectMode());
+    EXPECT_TRUE(platform::ReachesPortDirectly(0xC0001234));
+    EXPECT_FALSE(platform::ReachesPortDirectly(0xC0011234));
+    EXPECT_FALSE(platform::ReachesPortDirectly(0x80001234));
 }
 
 TEST_F(ProgrammerStateTest, CatalogueInvariants) {

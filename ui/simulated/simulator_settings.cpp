@@ -63,7 +63,7 @@ std::optional<SimulatorSettings::WindowPlaces> ReadWindowPlaces(const std::strin
 }  // namespace
 
 uint32_t SimulatorSettings::PlatformVersion() const {
-    return directPortAccess ? platform::kDirectPortFamilyVersion : platform::kDriverFamilyVersion;
+    return platform::PlatformVersionFor(directPortAccess);
 }
 
 SimulatorSettings SimulatorSettings::Load(const std::string& path) {

@@ -1,0 +1,59 @@
+#include "driver/station_port.h"
+
+#include "driver/port_driver.h"
+#include "driver/ppdev_port.h"
+#include "driver/raw_port.h"
+#include "platform/platform_value.h"
+#include "protocol/port_driver_protocol.h"
+
+namespace driver {
+
+StationPort::~StationPort() {
+    if (driverInstalled) {
+        RemovePortDriver(port_driver::kDeviceName);
+    }
+}
+
+uint32_t StationPort::PlatformVersion() const {
+    return platform::PlatformVersionFor(direct);
+}
+
+platform::RegisterPort* StationPort::DirectPort() const {
+    return directPort;
+}
+
+std::string StationPort::DriverProblem() const {
+    return driverInstalled ? PortDriverError(port_driver::kDeviceName) : std::string();
+}
+
+std::unique_ptr<StationPort> OpenStationPort(const PortChoice& choice, std::string& error) {
+    std::unique_ptr<StationPort> port(new StationPort());
+    switch (choice.kind) {
+    case PortKind::Simulated: {
+        platform::RegisterPort* simulated = choice.simulated;
+        // The simulated programmer answers at its own base only, whatever base the driver is told.
+        InstallPortDriver(
+            port_driver::kDeviceName, [simulated](uint16_t, std::string&) { return BorrowPort(*simulated); }, "",
+            choice.base);
+        port->driverInstalled = true;
+        port->direct = choice.direct;
+        port->directPort = simulated;
+        break;
+    }
+    case PortKind::Hardware:
+        InstallPortDriver(port_driver::kDeviceName, OpenHardwarePort, choice.driverBaseStore, choice.base);
+        port->driverInstalled = true;
+        break;
+    case PortKind::RawHardware:
+        port->rawPort = OpenRawPort(choice.base, error);
+        if (!port->rawPort) {
+            return nullptr;
+        }
+        port->direct = true;
+        port->directPort = port->rawPort.get();
+        break;
+    }
+    return port;
+}
+
+}  // namespace driver
