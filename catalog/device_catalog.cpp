@@ -94,6 +94,10 @@ bool IsExtended(const PromDevice& device) {
     return IsExtendedCode(device.idCode);
 }
 
+bool StationOffersExpressAndBusy(const std::string& name) {
+    return name == "XC17V08" || name == "XC17V16";
+}
+
 void DeviceCatalog::AppendStandardDevices() {
     for (const CatalogRow& row : kStandardRows) {
         Append(PromDevice(row.name, row.sizeBits, row.idClocks, row.optionClocks, row.readSupply, row.programSupply,

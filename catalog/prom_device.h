@@ -33,9 +33,14 @@ enum class ProgrammingFamily {
 ProgrammingFamily FamilyOf(uint16_t deviceCode);
 
 // Extended devices (F = C) are read word by word in programming mode and carry the
-// express-output and busy-pin option bits.
+// express-output and busy-pin option bits: promtool takes those choices on each of them.
 bool IsExtendedCode(uint16_t deviceCode);
 bool IsExtended(const PromDevice& device);
+
+// The station's window offers the express-output and busy-pin choices for the two V-family types
+// only, by name, as it always has (the other extended types, the X and EL parts, keep both bits
+// unprogrammed there).
+bool StationOffersExpressAndBusy(const std::string& name);
 
 // Supply-select value added to the data-register patterns: 4 for any supply but 5.0 V.
 constexpr uint8_t SupplySelect(int16_t supplyCode) {

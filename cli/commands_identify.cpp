@@ -1,7 +1,7 @@
-#include <cstdio>
-
 #include "cli/commands.h"
 #include "cli/part_steps.h"
+#include "engine/part_texts.h"
+#include "engine/verdicts.h"
 
 namespace cli {
 
@@ -11,17 +11,15 @@ int RunIdentify(Programmer& programmer, const Console& console) {
     }
     const PromDevice& part = *programmer.currentDevice;
     std::ostream& out = console.out;
-    out << "PROM name: " << part.name << '\n';
-    out << "PROM size: " << part.sizeBits << " x 1 bit\n";
-    out << "Word size: " << part.wordSize << " bits\n";
-    out << "Reset active: " << (programmer.resetPolarity == 1 ? "High" : "Low") << '\n';
+    out << part_text::PromName(part.name) << '\n'
+        << part_text::PromSize(part.sizeBits) << '\n'
+        << part_text::WordSize(part.wordSize) << '\n'
+        << part_text::ResetActive(programmer.resetPolarity) << '\n';
     if (IsExtended(part)) {
-        out << "Express Output: " << (programmer.expressOutput == 1 ? "Serial" : "Parallel") << '\n';
-        out << "Busy Pin: " << (programmer.busyPin == 1 ? "Floating" : "Pulled Down") << '\n';
+        out << part_text::ExpressOutput(programmer.expressOutput) << '\n'
+            << part_text::BusyPin(programmer.busyPin) << '\n';
     }
-    char deviceCode[48];
-    std::snprintf(deviceCode, sizeof deviceCode, "Device ID or Product Code: FF FF FF %02X", part.idCode);
-    out << "Manufacturer Code: FF FF FF C9\n" << deviceCode << '\n';
+    out << part_text::ManufacturerCode() << '\n' << part_text::DeviceCode(part.idCode) << '\n';
     return kExitSuccess;
 }
 
@@ -29,13 +27,13 @@ int RunBlank(Programmer& programmer, const Console& console) {
     if (!IdentifyPart(programmer, console)) {
         return kExitFailed;
     }
-    // Blank means erased data and the reset-polarity bit still unprogrammed.
-    const bool blank = programmer.BlankCheck() == 1 && programmer.resetPolarity == 1;
-    if (!programmer.failureText.empty()) {
-        console.Error(programmer.failureText);
+    const BlankVerdict verdict = CheckBlank(programmer);
+    if (verdict == BlankVerdict::NotChecked) {
+        console.Error(programmer.failureText.empty() ? BlankLine(verdict) : programmer.failureText);
         return kExitFailed;
     }
-    console.out << "PROM blank: " << (blank ? "Yes" : "No") << '\n';
+    const bool blank = verdict == BlankVerdict::Blank;
+    console.out << BlankLine(verdict) << '\n';
     if (console.report) {
         console.report->Fields().AddBool("blank", blank);
         console.report->SetNegativeResult("not_blank");

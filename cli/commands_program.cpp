@@ -1,8 +1,23 @@
 #include "cli/commands.h"
 #include "cli/image_files.h"
 #include "cli/part_steps.h"
+#include "engine/verdicts.h"
 
 namespace cli {
+namespace {
+
+// A success on standard output, a failure as an error.
+int Tell(const Verdict& verdict, const Console& console) {
+    if (verdict.success) {
+        console.out << verdict.text << '\n';
+        return kExitSuccess;
+    }
+    console.Error(verdict.text);
+    return kExitFailed;
+}
+
+}  // namespace
+
 int RunProgram(Programmer& programmer, const std::string& file, const OptionBitChoices& optionBits, bool force,
                const Console& console) {
     if (!CheckLoadName(file, console) || !IdentifyPart(programmer, console)) {
@@ -14,21 +29,15 @@ int RunProgram(Programmer& programmer, const std::string& file, const OptionBitC
     if (!LoadPartImage(programmer, file, kNotProgrammedUnforced, console, force)) {
         return kExitFailed;
     }
-    ProgramConflicts conflicts;
-    if (!programmer.CheckPartTakesBuffer(conflicts)) {
+    const uint32_t options = OptionsWord(optionBits);
+    if (!CheckBeforeProgramming(programmer, options)) {
         console.Error(programmer.failureText);
         return kExitFailed;
     }
-    uint16_t progress = 0;
-    const int32_t result = programmer.ProgramDevice(&progress, OptionsWord(optionBits), 0, 0);
+    const Verdict programmed = ProgramAndVerify(programmer, options);
     // Programming read the option bits again after setting them.
     ReportPart(programmer, console);
-    if (progress >= 100 && result == 0) {
-        console.out << "PROM programmed and verified successfully\n";
-        return kExitSuccess;
-    }
-    console.Error(WithFailureText("Device did not program correctly", programmer.failureText));
-    return kExitFailed;
+    return Tell(programmed, console);
 }
 
 int RunVerify(Programmer& programmer, const std::string& file, const Console& console) {
@@ -36,14 +45,7 @@ int RunVerify(Programmer& programmer, const std::string& file, const Console& co
         !LoadPartImage(programmer, file, "the PROM was not compared", console)) {
         return kExitFailed;
     }
-    uint16_t progress = 0;
-    const int32_t result = programmer.VerifyDevice(&progress, programmer.buffer.get());
-    if (progress == 100 && result == 0) {
-        console.out << "Device and Buffer compared succesfully\n";
-        return kExitSuccess;
-    }
-    console.Error(WithFailureText("Device and Buffer compare FAILED!!", programmer.failureText));
-    return kExitFailed;
+    return Tell(CompareWithBuffer(programmer), console);
 }
 
 }  // namespace cli

@@ -2,6 +2,7 @@
 
 #include "cli/image_files.h"
 #include "engine/status_line.h"
+#include "engine/verdicts.h"
 
 namespace cli {
 namespace {
@@ -53,14 +54,8 @@ std::string IdentifyPartFailure(Programmer& programmer) {
     SetStatusText("Programmer check...");
     const int32_t presence = programmer.CheckProgrammer();
     HideStatusLine();
-    if (programmer.link.AccessLost()) {
-        return programmer.link.LostAccessText();
-    }
-    if (presence & 1) {
-        return "Programmer not present. If programmer is connected, check battery and cable (if used)";
-    }
-    if (presence & 2) {
-        return "Programmer micro controller error, pulse not found.";
+    if (std::string failure = PresenceCheckFailure(programmer, presence); !failure.empty()) {
+        return failure;
     }
     if (programmer.Identify(true)) {
         return {};
@@ -75,6 +70,7 @@ std::string IdentifyPartFailure(Programmer& programmer) {
 }
 
 bool CheckOptionBitsFit(const PromDevice& part, const OptionBitChoices& optionBits, const Console& console) {
+    // Every extended part has the bits, the X and EL types as much as the V family.
     if (!IsExtended(part) && (optionBits.busyPulldown || optionBits.expressParallel)) {
         console.Error("the " + part.name + " has no busy-pin or express-output bit: leave out --busy and --output");
         return false;
@@ -116,10 +112,6 @@ bool LoadPartImage(Programmer& programmer, const std::string& file, const std::s
         break;
     }
     return false;
-}
-
-std::string WithFailureText(const std::string& message, const std::string& failureText) {
-    return failureText.empty() ? message : message + ": " + failureText;
 }
 
 }  // namespace cli

@@ -32,7 +32,4 @@ bool LoadPartImage(Programmer& programmer, const std::string& file, const std::s
 inline constexpr char kNotProgrammedUnforced[] = "the PROM was not programmed (--force programs it as it loaded)";
 inline constexpr char kNoPartProgrammedUnforced[] = "no part was programmed (--force programs them as it loaded)";
 
-// A station failure message with the engine's detail after it, when there is one.
-std::string WithFailureText(const std::string& message, const std::string& failureText);
-
 }  // namespace cli

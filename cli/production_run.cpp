@@ -9,6 +9,7 @@
 
 #include "cli/image_files.h"
 #include "cli/part_steps.h"
+#include "engine/verdicts.h"
 #include "platform/clock.h"
 
 namespace cli {
@@ -27,8 +28,7 @@ bool HasOptionBits(const Programmer& programmer, uint32_t options) {
 // A part that is not blank passes only when it already holds the buffer and exactly these
 // option bits: a part programmed earlier, inserted again. Returns the failure, empty if none.
 std::string CheckHeldAlready(Programmer& programmer, uint32_t options) {
-    uint16_t progress = 0;
-    const bool same = programmer.VerifyDevice(&progress, programmer.buffer.get()) == 0 && progress == 100;
+    const bool same = CompareWithBuffer(programmer).success;
     if (programmer.MustEnd()) {
         return programmer.EndedText();
     }
@@ -51,11 +51,9 @@ std::string ProgramPart(Programmer& programmer, uint32_t options) {
     if (!arrayErased || !HasOptionBits(programmer, PROGRAM_ARRAY)) {
         return CheckHeldAlready(programmer, options);
     }
-    uint16_t progress = 0;
-    if (programmer.ProgramDevice(&progress, options, 0, 0) == 0 && progress >= 100) {
-        return {};
-    }
-    return WithFailureText("Device did not program correctly", programmer.failureText);
+    // Erased, its option bits unprogrammed: nothing is left to check before the first pulse.
+    const Verdict programmed = ProgramAndVerify(programmer, options);
+    return programmed.success ? std::string() : programmed.text;
 }
 
 std::string OptionBitsText(const OptionBitChoices& optionBits) {

@@ -169,10 +169,6 @@ int32_t Programmer::ProgramDevice(uint16_t* progress, uint32_t options, uint32_t
     if (!currentDevice || !buffer) {
         return 0;
     }
-    // A one-time part is not pulsed when the option bits already say how the run must end.
-    if (!CheckOptionBitsCanBeTaken(*this, options)) {
-        return 1;
-    }
     ShowStatusLine();
     SetStatusText("Power On - Programming");
     bool failed = false;

@@ -12,7 +12,9 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "engine/part_texts.h"
 #include "engine/programmer.h"
+#include "engine/verdicts.h"
 #include "platform/clock.h"
 #include "ui/about_dialog.h"
 #include "buffer/operator_services.h"
@@ -31,7 +33,6 @@ constexpr uint32_t kDriverNotOpen = 126;
 constexpr uint32_t kDriverSilent = 127;
 
 const char* const kUnsavedReadCaption = "Unsaved PROM Read";
-const char* const kBlankNotChecked = "PROM blank: Not checked";
 
 // An operation this long is one the operator may have left to work elsewhere meanwhile.
 constexpr uint64_t kLongOperationMicroseconds = 5'000'000;
@@ -105,10 +106,6 @@ private:
 
     MainDialog& dialog;
 };
-
-bool IsVFamilyName(const std::string& name) {
-    return name == "XC17V08" || name == "XC17V16";
-}
 
 MainDialog::MainDialog(Programmer& programmer, RecordFile& recordFile, std::string& defaultFilePattern,
                        OperatorServices& operatorServices, QWidget* parent)
@@ -242,19 +239,12 @@ bool MainDialog::ProgrammerAnswers() {
     operatorServices.SetWaitCursor(false);
     HideStatusLine();
 
-    if (programmer.link.AccessLost()) {
-        operatorServices.ShowMessage(programmer.link.LostAccessText(), "Programmer Check", MessageIcon::Stop,
+    const std::string failure = PresenceCheckFailure(programmer, check);
+    if (!failure.empty()) {
+        // A port lost is an error of the machine's; a programmer that does not answer, the operator's to mend.
+        operatorServices.ShowMessage(failure, "Programmer Check",
+                                     programmer.link.AccessLost() ? MessageIcon::Stop : MessageIcon::None,
                                      MessageButtons::Ok);
-        return false;
-    }
-    if (check & 1) {
-        operatorServices.ShowMessage("Programmer not present. If programmer is connected, check battery and cable (if used)",
-                                     "Programmer Check", MessageIcon::None, MessageButtons::Ok);
-        return false;
-    }
-    if (check & 2) {
-        operatorServices.ShowMessage("Programmer micro controller error, pulse not found.", "Programmer Check",
-                                     MessageIcon::None, MessageButtons::Ok);
         return false;
     }
     return true;
@@ -302,27 +292,20 @@ void MainDialog::OnIdentifyProm() {
 void MainDialog::UpdatePromPanel(bool withBlankCheck) {
     programmer.DescribeCurrentDevice(displayedDevice);
 
-    ui->wordSizeLine->setText(QString::asprintf("Word size: %u bits", unsigned{displayedDevice.wordSize}));
+    ui->wordSizeLine->setText(QString::fromStdString(part_text::WordSize(displayedDevice.wordSize)));
     ShowOptionBitLines(displayedDevice.name);
-    ui->promNameLine->setText(QString("PROM name: ") + QString::fromStdString(displayedDevice.name));
-    ui->promSizeLine->setText(QString::asprintf("PROM size: %lu x 1 bit", static_cast<unsigned long>(displayedDevice.sizeBits)));
+    ui->promNameLine->setText(QString::fromStdString(part_text::PromName(displayedDevice.name)));
+    ui->promSizeLine->setText(QString::fromStdString(part_text::PromSize(displayedDevice.sizeBits)));
 
-    // With no device the blank check has nothing to look at: it must not call a missing part blank.
-    const bool deviceKnown = displayedDevice.sizeBits != 0;
-    bool blank = false;
+    BlankVerdict blank = BlankVerdict::NotBlank;
     if (withBlankCheck) {
         const uint64_t startedAt = platform::ProcessClock().NowMicroseconds();
-        blank = programmer.BlankCheck() == 1 && programmer.resetPolarity == 1;
+        blank = CheckBlank(programmer);
         AskForAttentionAfter(startedAt);
     }
-    // Stopped, or the part or the port stopped answering; or the reset bit, which a blank part
-    // has unprogrammed, is not known.
-    if (withBlankCheck &&
-        (programmer.MustEnd() || !programmer.failureText.empty() || (deviceKnown && !programmer.optionBitsKnown))) {
-        ui->promBlankLine->setText(kBlankNotChecked);
-    } else {
-        ui->promBlankLine->setText(blank && deviceKnown ? "PROM blank: Yes" : "PROM blank: No");
-    }
+    ui->promBlankLine->setText(QString::fromStdString(BlankLine(blank)));
+
+    const bool deviceKnown = displayedDevice.sizeBits != 0;
 
     if (deviceKnown) {
         SetCommandButtonsEnabled(true);
@@ -342,10 +325,10 @@ void MainDialog::ShowOptionBitLines(const std::string& deviceName) {
         ui->expressOutputLine->setText(" ");
         return;
     }
-    ui->resetActiveLine->setText(programmer.resetPolarity == 1 ? "Reset Active: High" : "Reset Active: Low");
-    if (IsVFamilyName(deviceName)) {
-        ui->busyPinLine->setText(programmer.busyPin == 1 ? "Busy Pin: Floating" : "Busy Pin: Pulled Down");
-        ui->expressOutputLine->setText(programmer.expressOutput == 1 ? "Express Output: Serial" : "Express Output: Parallel");
+    ui->resetActiveLine->setText(QString::fromStdString(part_text::ResetActiveInPanel(programmer.resetPolarity)));
+    if (StationOffersExpressAndBusy(deviceName)) {
+        ui->busyPinLine->setText(QString::fromStdString(part_text::BusyPin(programmer.busyPin)));
+        ui->expressOutputLine->setText(QString::fromStdString(part_text::ExpressOutput(programmer.expressOutput)));
     }
 }
 
@@ -385,7 +368,7 @@ void MainDialog::SetCommandButtonsEnabled(bool enabled) {
 void MainDialog::EnableOptionButtonsForDisplayedDevice() {
     ui->resetHighButton->setEnabled(true);
     ui->resetLowButton->setEnabled(true);
-    if (IsVFamilyName(displayedDevice.name)) {
+    if (StationOffersExpressAndBusy(displayedDevice.name)) {
         for (QPushButton* button : {ui->serialOutputButton, ui->parallelOutputButton, ui->busyFloatingButton, ui->busyPulledDownButton}) {
             button->setEnabled(true);
         }

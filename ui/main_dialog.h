@@ -179,5 +179,3 @@ private:
     friend class OperationInputFilter;
 };
 
-// The V-family test: the two types with express-output and busy-pin lines in the panel.
-bool IsVFamilyName(const std::string& name);

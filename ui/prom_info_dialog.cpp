@@ -1,6 +1,8 @@
 #include "ui/prom_info_dialog.h"
 
+#include "engine/part_texts.h"
 #include "engine/programmer.h"
+#include "engine/verdicts.h"
 #include "ui/wait_cursor_guard.h"
 #include "ui/caption_width.h"
 #include "ui_prom_info_dialog.h"
@@ -18,24 +20,15 @@ PromInfoDialog::~PromInfoDialog() = default;
 
 void PromInfoDialog::Fill(Programmer& programmer) {
     WaitCursorGuard waitCursor;
-    ui->control1009->setText(QString::asprintf("Word size: %u bits", unsigned{displayedDevice.wordSize}));
+    const auto show = [](QLabel* line, const std::string& text) { line->setText(QString::fromStdString(text)); };
+    show(ui->control1009, part_text::WordSize(displayedDevice.wordSize));
     // Bits read from a part that then stopped answering are nobody's: the line keeps its label.
     if (programmer.optionBitsKnown) {
-        ui->control1010->setText(programmer.resetPolarity == 1 ? QStringLiteral("Reset active: High")
-                                                               : QStringLiteral("Reset active: Low"));
+        show(ui->control1010, part_text::ResetActive(programmer.resetPolarity));
     }
-    ui->control1007->setText(QStringLiteral("PROM name: ") + QString::fromStdString(displayedDevice.name));
-    ui->control1008->setText(
-        QString::asprintf("PROM size: %lu x 1 bit", static_cast<unsigned long>(displayedDevice.sizeBits)));
-    // A part whose reset polarity was programmed is no longer blank, whatever its data.
-    const bool blank = programmer.BlankCheck() == 1 && programmer.resetPolarity == 1;
-    if (programmer.MustEnd() || !programmer.failureText.empty() || !programmer.optionBitsKnown) {
-        // Stopped, or the part or the port stopped answering, or its reset bit is not known.
-        ui->control1011->setText(QStringLiteral("PROM blank: Not checked"));
-    } else {
-        ui->control1011->setText(blank ? QStringLiteral("PROM blank: Yes") : QStringLiteral("PROM blank: No"));
-    }
-    ui->control1012->setText(QStringLiteral("Manufacturer Code: FF FF FF C9"));
-    ui->control1013->setText(
-        QString::asprintf("Device ID or Product Code: FF FF FF %02X", unsigned{programmer.currentDevice->idCode}));
+    show(ui->control1007, part_text::PromName(displayedDevice.name));
+    show(ui->control1008, part_text::PromSize(displayedDevice.sizeBits));
+    show(ui->control1011, BlankLine(CheckBlank(programmer)));
+    show(ui->control1012, part_text::ManufacturerCode());
+    show(ui->control1013, part_text::DeviceCode(programmer.currentDevice->idCode));
 }

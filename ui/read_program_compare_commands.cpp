@@ -1,4 +1,5 @@
 #include "engine/programmer.h"
+#include "engine/verdicts.h"
 #include "platform/clock.h"
 #include "ui/main_dialog.h"
 #include "buffer/operator_services.h"
@@ -8,14 +9,6 @@
 // The commands keep the six command buttons disabled until they end, message boxes included.
 // The wait cursor shows while the part is worked on, not over a message box.
 
-namespace {
-
-// The engine's failure detail, when there is one, goes after the command's own text.
-std::string WithFailureText(const std::string& text, const Programmer& programmer) {
-    return programmer.failureText.empty() ? text : text + ": " + programmer.failureText;
-}
-
-}  // namespace
 
 void MainDialog::OnReadProm() {
     operatorServices.SetWaitCursor(true);
@@ -66,7 +59,7 @@ void MainDialog::OnProgramProm() {
     // The part about to be programmed decides which option bits are asked for: after an
     // accepted change of type the panel still shows the part that was taken out.
     const ProgramOptions options = GatherProgramOptions({resetChoice, busyChoice, outputChoice},
-                                                        IsVFamilyName(programmer.currentDevice->name), operatorServices);
+                                                        StationOffersExpressAndBusy(programmer.currentDevice->name), operatorServices);
     bool failed = false;
     if (options.aborted) {
         operatorServices.ShowMessage("Programming Aborted", "Program Options Not Entered", MessageIcon::Exclamation,
@@ -129,26 +122,23 @@ bool MainDialog::ProgramAndReport(uint32_t options) {
     // One read of the part first: a part that holds a 0 where the buffer has a 1 is refused
     // before any pulse. Nothing was changed, so the panel needs no blank check afterwards.
     const uint64_t startedAt = platform::ProcessClock().NowMicroseconds();
-    ProgramConflicts conflicts;
-    if (!programmer.CheckPartTakesBuffer(conflicts)) {
+    if (!CheckBeforeProgramming(programmer, options)) {
         operatorServices.SetWaitCursor(false);
         AskForAttentionAfter(startedAt);
         operatorServices.ShowMessage(programmer.failureText, "Program Device Error", MessageIcon::Exclamation,
                                      MessageButtons::Ok);
         return true;
     }
-    uint16_t progress = 0;
-    const int32_t result = programmer.ProgramDevice(&progress, options, 0, 0);
+    const Verdict programmed = ProgramAndVerify(programmer, options);
     operatorServices.SetWaitCursor(false);
     AskForAttentionAfter(startedAt);
-    if (progress >= 100 && result == 0) {
-        operatorServices.ShowMessage("PROM programmed and verified successfully", "Programming Complete",
-                                     MessageIcon::None, MessageButtons::Ok);
-        return true;
+    if (programmed.success) {
+        operatorServices.ShowMessage(programmed.text, "Programming Complete", MessageIcon::None, MessageButtons::Ok);
+    } else {
+        operatorServices.ShowMessage(programmed.text, "Device Programming Error", MessageIcon::Exclamation,
+                                     MessageButtons::Ok);
     }
-    operatorServices.ShowMessage(WithFailureText("Device did not program correctly", programmer),
-                                 "Device Programming Error", MessageIcon::Exclamation, MessageButtons::Ok);
-    return false;
+    return programmed.success;
 }
 
 void MainDialog::OnCompareProm() {
@@ -160,17 +150,11 @@ void MainDialog::OnCompareProm() {
         return;
     }
     operatorServices.SetWaitCursor(true);
-    uint16_t progress = 0;
     const uint64_t startedAt = platform::ProcessClock().NowMicroseconds();
-    const int32_t result = programmer.VerifyDevice(&progress, programmer.buffer.get());
+    const Verdict compared = CompareWithBuffer(programmer);
     operatorServices.SetWaitCursor(false);
     AskForAttentionAfter(startedAt);
-    if (progress == 100 && result == 0) {
-        operatorServices.ShowMessage("Device and Buffer compared succesfully", "Compare", MessageIcon::None,
-                                     MessageButtons::Ok);
-    } else {
-        operatorServices.ShowMessage(WithFailureText("Device and Buffer compare FAILED!!", programmer), "Compare",
-                                     MessageIcon::Exclamation, MessageButtons::Ok);
-    }
+    operatorServices.ShowMessage(compared.text, "Compare", compared.success ? MessageIcon::None : MessageIcon::Exclamation,
+                                 MessageButtons::Ok);
     ReEnableCommands();
 }

@@ -126,8 +126,8 @@ TEST_P(PartCommandTest, ProgramsTheOptionBitsAskedForAndOnlyThose) {
     const PromtoolRun again = OnSimulator(Chip("XC1765X"), {"program", image, "--reset", "low", "--busy", "pulldown"});
     EXPECT_EQ(again.status, 1);
     EXPECT_EQ(again.err,
-              "error: Device did not program correctly: Device programmed. Express Mode Bit Already Set Parallel "
-              "(Bit is active low). Nothing was programmed.\n");
+              "error: Device programmed. Express Mode Bit Already Set Parallel (Bit is active low). Nothing was "
+              "programmed.\n");
 }
 
 TEST_P(PartCommandTest, BusyAndOutputChoicesOnAPartWithoutThoseBitsAreUsageErrors) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/verdicts.h"
 #include "programming_fixture.h"
 #include "recording_port.h"
 #include "virtual_time.h"
@@ -155,9 +156,7 @@ TEST_P(OptionBitsOnStation, ResetBitOnAPlainPartWithItsArray) {
     EXPECT_TRUE(statusLine.Shows("Power Off - Reset Pin Programming"));
 }
 
-// The part's option bits, read at its identification, tell before the first pulse that the
-// call cannot end as asked: nothing is programmed.
-TEST_P(OptionBitsOnStation, BitsProgrammedWithoutBeingAskedForRefuseTheCallBeforeAnyPulse) {
+TEST_P(OptionBitsOnStation, BitsProgrammedWithoutBeingAskedForFailTheCall) {
     sim::SimulatedProm blank;
     blank.type = *programmer.FindByName("XC1765D");
     blank.resetProgrammed = true;
@@ -168,8 +167,8 @@ TEST_P(OptionBitsOnStation, BitsProgrammedWithoutBeingAskedForRefuseTheCallBefor
     LoadBuffer(image);
     uint16_t progress = 0;
     EXPECT_EQ(programmer.ProgramDevice(&progress, PROGRAM_ARRAY, 0, 0), 1);
-    EXPECT_EQ(programmer.failureText, "Device programmed. Reset polarity already active low. Nothing was programmed.");
-    EXPECT_EQ(progress, 0);
+    EXPECT_EQ(programmer.failureText, "Device programmed. Reset polarity already active low");
+    EXPECT_TRUE(PartContents() == image) << "the array is programmed first";
 
     blank.type = *programmer.FindByName("XC17V16");
     blank.resetProgrammed = false;
@@ -177,28 +176,24 @@ TEST_P(OptionBitsOnStation, BitsProgrammedWithoutBeingAskedForRefuseTheCallBefor
     station.programmer.InsertPart(blank);
     ASSERT_TRUE(programmer.Identify(true));
     EXPECT_EQ(programmer.ProgramDevice(&progress, 0, 0, 0), 1);
-    EXPECT_EQ(programmer.failureText,
-              "Device programmed. Express Mode Bit Already Set Parallel (Bit is active low). Nothing was programmed.");
+    EXPECT_EQ(programmer.failureText, "Device programmed. Express Mode Bit Already Set Parallel (Bit is active low)");
 
     blank.expressProgrammed = false;
     blank.busyProgrammed = true;
     station.programmer.InsertPart(blank);
     ASSERT_TRUE(programmer.Identify(true));
-    const uint64_t requestsBefore = station.programmer.PoweredPulseRequests();
     EXPECT_EQ(programmer.ProgramDevice(&progress, PROGRAM_RESET_LOW, 0, 0), 1);
-    EXPECT_EQ(programmer.failureText,
-              "Device programmed. Busy Pin Pulldown Already Enabled (Bit is active low). Nothing was programmed.");
-    EXPECT_FALSE(station.programmer.Part()->resetProgrammed) << "not even the bit asked for";
-    EXPECT_EQ(station.programmer.PoweredPulseRequests(), requestsBefore);
+    EXPECT_EQ(programmer.failureText, "Device programmed. Busy Pin Pulldown Already Enabled (Bit is active low)");
+    EXPECT_TRUE(station.programmer.Part()->resetProgrammed) << "the bit asked for comes first";
 }
 
 TEST_P(OptionBitsOnStation, ExpressAndBusyOnAPartWithoutThem) {
     InsertAndIdentify("XC1765D");
     uint16_t progress = 0;
     EXPECT_EQ(programmer.ProgramDevice(&progress, PROGRAM_EXPRESS_PARALLEL, 0, 0), 1);
-    EXPECT_EQ(programmer.failureText, "Device programmed. Express Mode programming failed. Nothing was programmed.");
+    EXPECT_EQ(programmer.failureText, "Device programmed. Express Mode programming failed");
     EXPECT_EQ(programmer.ProgramDevice(&progress, PROGRAM_BUSY_PULLDOWN, 0, 0), 1);
-    EXPECT_EQ(programmer.failureText, "Device programmed. Busy Pin Pulldown programming failed. Nothing was programmed.");
+    EXPECT_EQ(programmer.failureText, "Device programmed. Busy Pin Pulldown programming failed");
     EXPECT_EQ(station.programmer.PulsesGiven(), 0u);
 
     // Settings an earlier extended part left behind do not count for a part without the bits;
@@ -222,5 +217,48 @@ TEST_P(OptionBitsOnStation, OptionPulseThatNeverEndsFailsTheCall) {
 
 INSTANTIATE_TEST_SUITE_P(BothModes, OptionBitsOnStation,
                          testing::Values(StationMode::Direct, StationMode::Driver), StationModeName);
+
+}  // namespace
+
+namespace {
+
+// The program sequence refuses, before any pulse, option bits the part holds that the run cannot
+// end with: a bit programmed that is not asked for, or one asked for that the part lacks.
+TEST_P(OptionBitsOnStation, TheCheckBeforeProgrammingRefusesOptionBitsThePartCannotTake) {
+    struct Case {
+        const char* type;
+        bool reset, express, busy;   // programmed in the part
+        uint32_t options;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"XC1765D", true, false, false, PROGRAM_ARRAY, "Device programmed. Reset polarity already active low"},
+        {"XC17V16", false, true, false, PROGRAM_ARRAY, "Device programmed. Express Mode Bit Already Set Parallel (Bit is active low)"},
+        {"XC17V16", false, false, true, PROGRAM_ARRAY | PROGRAM_RESET_LOW,
+         "Device programmed. Busy Pin Pulldown Already Enabled (Bit is active low)"},
+        {"XC1765D", false, false, false, PROGRAM_ARRAY | PROGRAM_EXPRESS_PARALLEL,
+         "Device programmed. Express Mode programming failed"},
+        {"XC1765D", false, false, false, PROGRAM_ARRAY | PROGRAM_BUSY_PULLDOWN,
+         "Device programmed. Busy Pin Pulldown programming failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        sim::SimulatedProm part;
+        part.type = *programmer.FindByName(c.type);
+        part.resetProgrammed = c.reset;
+        part.expressProgrammed = c.express;
+        part.busyProgrammed = c.busy;
+        station.programmer.InsertPart(part);
+        ASSERT_TRUE(programmer.Identify(true));
+        LoadBuffer(RandomImage(part.type.sizeBits / 8, 22));
+        const uint64_t requests = station.programmer.PoweredPulseRequests();
+        EXPECT_FALSE(CheckBeforeProgramming(programmer, c.options));
+        EXPECT_EQ(programmer.failureText, std::string(c.refusal) + ". Nothing was programmed.");
+        EXPECT_EQ(station.programmer.PoweredPulseRequests(), requests);
+    }
+    // A part that can take them passes.
+    InsertAndIdentify("XC17V16");
+    EXPECT_TRUE(CheckBeforeProgramming(programmer, PROGRAM_ARRAY | PROGRAM_BUSY_PULLDOWN)) << programmer.failureText;
+}
 
 }  // namespace

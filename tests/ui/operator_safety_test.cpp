@@ -181,9 +181,8 @@ TEST_F(OperatorSafety, ProgramDecidesByTheOptionBitsOfThePartInTheSocket) {
     Insert("XC1765D", true);
     Choose("resetHighButton");
     Click("programButton");
-    EXPECT_EQ(OnlyMessage().text,
-              "Device did not program correctly: Device programmed. Reset polarity already active low. Nothing was "
-              "programmed.");
+    EXPECT_EQ(OnlyMessage().text, "Device programmed. Reset polarity already active low. Nothing was programmed.");
+    EXPECT_EQ(OnlyMessage().caption, "Program Device Error");
     EXPECT_EQ(simulated.programmer.PulsesGiven(), 0u);
     EXPECT_EQ(Text("resetActiveLine"), "Reset Active: Low");
 

@@ -79,10 +79,8 @@ TEST_F(ProgramCommand, ResetPromptAnswersCountAndAnUnprogrammableChoiceFailsWith
     operatorScript.promptAnswers = {1};
     const uint64_t pulses = simulated.programmer.PulsesGiven();
     Click("programButton");
-    ExpectMessage(OnlyMessage(),
-                  "Device did not program correctly: Device programmed. Reset polarity already active low. Nothing was "
-                  "programmed.",
-                  "Device Programming Error", MessageIcon::Exclamation);
+    ExpectMessage(OnlyMessage(), "Device programmed. Reset polarity already active low. Nothing was programmed.",
+                  "Program Device Error", MessageIcon::Exclamation);
     EXPECT_EQ(simulated.programmer.PulsesGiven(), pulses);
     // After a failure the panel checks the part afresh: blank data, but the reset is programmed.
     EXPECT_EQ(Text("promBlankLine"), "PROM blank: No");
