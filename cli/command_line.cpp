@@ -187,27 +187,23 @@ bool ParseChoice(const GivenOption& option, const char* off, const char* on, std
     return false;
 }
 
-// NAME or NAME@ACCESSES, NAME one of the simulator's programmer faults.
+// NAME or NAME@ACCESSES, NAME one of the simulator's mishaps.
 bool ParseFault(const std::string& value, FaultChoice& fault, std::string& error) {
-    static constexpr std::pair<std::string_view, InjectedFault> kFaults[] = {
-        {"absent", InjectedFault::Absent},         {"flat-battery", InjectedFault::FlatBattery},
-        {"no-pulse", InjectedFault::NoPulse},      {"endless-pulse", InjectedFault::EndlessPulse},
-        {"pulled", InjectedFault::Pulled},         {"port-lost", InjectedFault::PortLost},
-        {"vanished", InjectedFault::Vanished},
-    };
     const size_t at = value.find('@');
     const std::string name = value.substr(0, at);
-    fault.fault = InjectedFault::None;
-    for (const auto& [faultName, kind] : kFaults) {
-        if (name == faultName) {
-            fault.fault = kind;
+    fault.mishap.reset();
+    std::string names;
+    for (const sim::Mishap mishap : sim::kEveryMishap) {
+        if (name == sim::MishapName(mishap)) {
+            fault.mishap = mishap;
         }
+        names += names.empty() ? "" : mishap == sim::kEveryMishap[std::size(sim::kEveryMishap) - 1] ? " or " : ", ";
+        names += sim::MishapName(mishap);
     }
     uint32_t accesses = 0;
     const bool countGood = at == std::string::npos || ParseNumber(value.substr(at + 1), accesses);
-    if (fault.fault == InjectedFault::None || !countGood) {
-        error = "--fault must be absent, flat-battery, no-pulse, endless-pulse, pulled, port-lost or vanished, "
-                "optionally followed by @ACCESSES";
+    if (!fault.mishap || !countGood) {
+        error = "--fault must be " + names + ", optionally followed by @ACCESSES";
         return false;
     }
     fault.afterAccesses = accesses;

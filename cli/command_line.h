@@ -6,16 +6,16 @@
 
 #include "buffer/record_transfer.h"
 #include "catalog/prom_device.h"
+#include "sim/simulated_programmer.h"
 
 namespace cli {
 
 enum class Command { Devices, Ports, Identify, Blank, Read, Convert, Checksum, Dump, Program, Verify, Produce };
 
-// A programmer fault the simulator injects for a rehearsal: from the start, or after a number
-// of register accesses.
-enum class InjectedFault { None, Absent, FlatBattery, NoPulse, EndlessPulse, Pulled, PortLost, Vanished };
+// What the simulator lets go wrong in a rehearsal: from the start, or after a number of register
+// accesses.
 struct FaultChoice {
-    InjectedFault fault = InjectedFault::None;
+    std::optional<sim::Mishap> mishap;
     uint64_t afterAccesses = 0;
 };
 

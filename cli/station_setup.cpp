@@ -42,32 +42,8 @@ bool Station::Open(std::string& error) {
 
 // From here on the accesses of a fault's count are the command's own.
 void Station::InjectFault() {
-    const FaultChoice& fault = choice.fault;
-    sim::SimulatedProgrammer& box = simulation->programmer;
-    switch (fault.fault) {
-    case InjectedFault::None:
-        return;
-    case InjectedFault::Pulled:
-        box.RemovePartAfter(fault.afterAccesses);
-        return;
-    case InjectedFault::Absent:
-        box.SetFaultAfter(sim::ProgrammerFault::Absent, fault.afterAccesses);
-        return;
-    case InjectedFault::FlatBattery:
-        box.SetFaultAfter(sim::ProgrammerFault::FlatBattery, fault.afterAccesses);
-        return;
-    case InjectedFault::NoPulse:
-        box.SetFaultAfter(sim::ProgrammerFault::NoPulseAnswer, fault.afterAccesses);
-        return;
-    case InjectedFault::EndlessPulse:
-        box.SetFaultAfter(sim::ProgrammerFault::EndlessPulse, fault.afterAccesses);
-        return;
-    case InjectedFault::PortLost:
-        box.SetFaultAfter(sim::ProgrammerFault::PortLost, fault.afterAccesses);
-        return;
-    case InjectedFault::Vanished:
-        box.SetFaultAfter(sim::ProgrammerFault::Vanished, fault.afterAccesses);
-        return;
+    if (choice.fault.mishap) {
+        simulation->programmer.ScheduleMishap(*choice.fault.mishap, choice.fault.afterAccesses);
     }
 }
 

@@ -369,6 +369,52 @@ void SimulatedProgrammer::SetFaultAfter(ProgrammerFault fault, uint64_t accesses
     state->faultAtAccess = accesses >= kNever - done ? kNever : done + accesses;
 }
 
+void SimulatedProgrammer::ScheduleMishap(Mishap mishap, uint64_t accesses) {
+    switch (mishap) {
+    case Mishap::Absent:
+        SetFaultAfter(ProgrammerFault::Absent, accesses);
+        return;
+    case Mishap::FlatBattery:
+        SetFaultAfter(ProgrammerFault::FlatBattery, accesses);
+        return;
+    case Mishap::NoPulseAnswer:
+        SetFaultAfter(ProgrammerFault::NoPulseAnswer, accesses);
+        return;
+    case Mishap::EndlessPulse:
+        SetFaultAfter(ProgrammerFault::EndlessPulse, accesses);
+        return;
+    case Mishap::PortLost:
+        SetFaultAfter(ProgrammerFault::PortLost, accesses);
+        return;
+    case Mishap::Vanished:
+        SetFaultAfter(ProgrammerFault::Vanished, accesses);
+        return;
+    case Mishap::PartPulled:
+        RemovePartAfter(accesses);
+        return;
+    }
+}
+
+const char* MishapName(Mishap mishap) {
+    switch (mishap) {
+    case Mishap::Absent:
+        return "absent";
+    case Mishap::FlatBattery:
+        return "flat-battery";
+    case Mishap::NoPulseAnswer:
+        return "no-pulse";
+    case Mishap::EndlessPulse:
+        return "endless-pulse";
+    case Mishap::PortLost:
+        return "port-lost";
+    case Mishap::Vanished:
+        return "vanished";
+    case Mishap::PartPulled:
+        return "pulled";
+    }
+    return "";
+}
+
 void SimulatedProgrammer::SetWriteLogEnabled(bool enabled) {
     state->logEnabled = enabled;
 }

@@ -21,6 +21,15 @@ enum class ProgrammerFault {
     Vanished,        // the port card is gone without an error: every register reads 0x00, writes go nowhere
 };
 
+// What a rehearsal can make go wrong at a chosen moment: a programmer fault, or the part taken out.
+enum class Mishap { Absent, FlatBattery, NoPulseAnswer, EndlessPulse, PortLost, Vanished, PartPulled };
+inline constexpr Mishap kEveryMishap[] = {Mishap::Absent,   Mishap::FlatBattery, Mishap::NoPulseAnswer,
+                                          Mishap::EndlessPulse, Mishap::PortLost, Mishap::Vanished,
+                                          Mishap::PartPulled};
+// Its name on promtool's command line: "absent", "flat-battery", "no-pulse", "endless-pulse",
+// "port-lost", "vanished", "pulled".
+const char* MishapName(Mishap mishap);
+
 // The PROM in the socket: its type, its stored bits and its option bits.
 // Contents are kept in the buffer layout (bit 0 of byte 0 is the first bit delivered).
 struct SimulatedProm {
@@ -82,6 +91,8 @@ public:
     // Sets `fault` after `accesses` more register accesses (a cable or battery that gives out
     // in the middle of an operation).
     void SetFaultAfter(ProgrammerFault fault, uint64_t accesses);
+    // Lets `mishap` happen after `accesses` more register accesses.
+    void ScheduleMishap(Mishap mishap, uint64_t accesses);
 
     // Observability.
     struct RegisterWrite {

@@ -19,6 +19,7 @@
 #include "random_image.h"
 #include "recording_port.h"
 #include "station/simulated_station.h"
+#include "port_access.h"
 
 namespace {
 
@@ -115,16 +116,15 @@ TEST(PpdevPort, HardwareOpenerAnswersWithAPortOrAReason) {
     EXPECT_TRUE(port != nullptr || !error.empty());
 }
 
-enum class Mode { Direct, Driver };
 
 // A Programmer on the simulated programmer behind the real ppdev port class and a fake kernel.
 struct PpdevStation {
-    explicit PpdevStation(Mode mode, const char* typeName) {
+    explicit PpdevStation(PortAccess mode, const char* typeName) {
         tree.ListPort("parport0", "888\t1912\n");
         tree.AddNode("parport0");
         station.programmer.InsertBlankPart(CatalogType(typeName));
         std::string error;
-        if (mode == Mode::Direct) {
+        if (mode == PortAccess::Direct) {
             port = driver::PpdevPort::Open(0x378, tree.paths, kernel, error);
             EXPECT_NE(port, nullptr) << error;
             programmer = std::make_unique<Programmer>(platform::kDirectPortFamilyVersion, port.get());
@@ -155,7 +155,7 @@ struct PpdevStation {
 
 const std::vector<KernelEvent> kPowerOffPattern = {{'D', 0x02}, {'C', 0x0B}};
 
-class PpdevEndToEnd : public testing::TestWithParam<std::tuple<Mode, const char*>> {};
+class PpdevEndToEnd : public testing::TestWithParam<std::tuple<PortAccess, const char*>> {};
 
 TEST_P(PpdevEndToEnd, IdentifiesProgramsReadsAndVerifiesThroughThePort) {
     const auto [mode, typeName] = GetParam();
@@ -185,12 +185,12 @@ TEST_P(PpdevEndToEnd, IdentifiesProgramsReadsAndVerifiesThroughThePort) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, PpdevEndToEnd,
-                         testing::Combine(testing::Values(Mode::Direct, Mode::Driver),
+                         testing::Combine(testing::Values(PortAccess::Direct, PortAccess::Driver),
                                           testing::Values("XC1765D", "XC17V04")));
 
 enum class Operation { Read, Program };
 
-class PpdevLostMidway : public testing::TestWithParam<std::tuple<Mode, Operation>> {
+class PpdevLostMidway : public testing::TestWithParam<std::tuple<PortAccess, Operation>> {
 protected:
     // Identifies, then runs the operation; true when it reports success.
     static bool Run(PpdevStation& real, Operation operation) {
@@ -233,7 +233,7 @@ TEST_P(PpdevLostMidway, EndsWithTheSystemsReasonAndLeavesTheProgrammerOff) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, PpdevLostMidway,
-                         testing::Combine(testing::Values(Mode::Direct, Mode::Driver),
+                         testing::Combine(testing::Values(PortAccess::Direct, PortAccess::Driver),
                                           testing::Values(Operation::Read, Operation::Program)));
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 namespace {
 
-class EveryTypeEndToEnd : public testing::TestWithParam<std::tuple<StationMode, size_t>> {};
+class EveryTypeEndToEnd : public testing::TestWithParam<std::tuple<PortAccess, size_t>> {};
 
 // Random words at both ends of the array, erased between: every path runs over the whole
 // part while pulses stay few.
@@ -24,7 +24,7 @@ std::vector<uint8_t> EndsImage(const PromDevice& type, uint32_t seed) {
 TEST_P(EveryTypeEndToEnd, ProgramsVerifiesAndReadsBack) {
     const auto [mode, index] = GetParam();
     sim::SimulatedStation station;
-    Programmer programmer(mode == StationMode::Direct ? platform::kDirectPortFamilyVersion
+    Programmer programmer(mode == PortAccess::Direct ? platform::kDirectPortFamilyVersion
                                                       : platform::kDriverFamilyVersion,
                           &station.programmer);
     const PromDevice& type = programmer.GetAt(index);
@@ -67,9 +67,9 @@ TEST_P(EveryTypeEndToEnd, ProgramsVerifiesAndReadsBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllTypes, EveryTypeEndToEnd,
-    testing::Combine(testing::Values(StationMode::Direct, StationMode::Driver), testing::Range<size_t>(0, 46)),
+    testing::Combine(testing::Values(PortAccess::Direct, PortAccess::Driver), testing::Range<size_t>(0, 46)),
     [](const auto& info) {
-        return std::string(std::get<0>(info.param) == StationMode::Direct ? "Direct" : "Driver") + "_" +
+        return std::string(std::get<0>(info.param) == PortAccess::Direct ? "Direct" : "Driver") + "_" +
                std::to_string(std::get<1>(info.param));
     });
 

@@ -22,12 +22,12 @@
 #include "platform/platform_value.h"
 #include "random_image.h"
 #include "station/simulated_station.h"
+#include "port_access.h"
 
 namespace {
 
-enum class Mode { Direct, Driver };
 enum class Operation { Identify, BlankCheck, Read, Verify, Program, ProgramWithOptions, OptionBits };
-enum class Fault { Absent, FlatBattery, NoPulse, EndlessPulse, Pulled, PortLost, Vanished };
+using Fault = sim::Mishap;
 // What the part holds: data at both ends and erased between, or data in its first eighth only.
 // An erased tail is what a missing part reads as.
 enum class Image { BothEnds, ErasedTail };
@@ -35,18 +35,11 @@ enum class Image { BothEnds, ErasedTail };
 constexpr Operation kOperations[] = {Operation::Identify, Operation::BlankCheck,         Operation::Read,
                                      Operation::Verify,   Operation::ProgramWithOptions, Operation::Program,
                                      Operation::OptionBits};
-constexpr Fault kFaults[] = {Fault::Absent, Fault::FlatBattery, Fault::NoPulse, Fault::EndlessPulse,
-                             Fault::Pulled,  Fault::PortLost,    Fault::Vanished};
 
 const char* Name(Operation operation) {
     static const char* const kNames[] = {"identify", "blank check", "read", "verify", "program",
                                          "program with options", "option bits"};
     return kNames[static_cast<int>(operation)];
-}
-const char* Name(Fault fault) {
-    static const char* const kNames[] = {"absent", "flat battery", "no pulse", "endless pulse", "pulled",
-                                         "port lost", "vanished"};
-    return kNames[static_cast<int>(fault)];
 }
 const char* Name(Image image) {
     return image == Image::BothEnds ? "both ends" : "erased tail";
@@ -55,7 +48,7 @@ const char* Name(Image image) {
 // Faults after which the part cannot be read at all: whatever the station read after them is the
 // fault's, never the part's.
 bool HidesThePart(Fault fault) {
-    return fault == Fault::Absent || fault == Fault::Pulled || fault == Fault::PortLost || fault == Fault::Vanished;
+    return fault == Fault::Absent || fault == Fault::PartPulled || fault == Fault::PortLost || fault == Fault::Vanished;
 }
 
 // Faults that leave no access reaching the programmer, a power-off included.
@@ -148,8 +141,8 @@ public:
     // `erased`: the part holds nothing, whatever the operation would like. Otherwise it holds
     // the image (a blank check of the erased-tail image looks at an erased part, so that a
     // "blank" can be right), or nothing when the operation programs it.
-    SweepRun(Mode mode, const PromDevice& type, Operation operation, Image kind, bool erased = false)
-        : programmer(mode == Mode::Direct ? platform::kDirectPortFamilyVersion : platform::kDriverFamilyVersion,
+    SweepRun(PortAccess mode, const PromDevice& type, Operation operation, Image kind, bool erased = false)
+        : programmer(mode == PortAccess::Direct ? platform::kDirectPortFamilyVersion : platform::kDriverFamilyVersion,
                      &station.programmer),
           operation(operation), image(SparseImage(type.sizeBits / 8, kind)) {
         sim::SimulatedProm part;
@@ -168,7 +161,7 @@ public:
 
     // Runs the operation; true when it reported success.
     bool Run(Fault fault, uint64_t afterAccesses) {
-        Schedule(fault, afterAccesses);
+        station.programmer.ScheduleMishap(fault, afterAccesses);
         startAccesses = station.programmer.RegisterAccesses();
         startMicroseconds = station.clock.NowMicroseconds();
         const bool succeeded = RunOperation();
@@ -231,33 +224,6 @@ public:
     uint64_t elapsed = 0;
 
 private:
-    void Schedule(Fault fault, uint64_t after) {
-        sim::SimulatedProgrammer& box = station.programmer;
-        switch (fault) {
-        case Fault::Absent:
-            box.SetFaultAfter(sim::ProgrammerFault::Absent, after);
-            break;
-        case Fault::FlatBattery:
-            box.SetFaultAfter(sim::ProgrammerFault::FlatBattery, after);
-            break;
-        case Fault::NoPulse:
-            box.SetFaultAfter(sim::ProgrammerFault::NoPulseAnswer, after);
-            break;
-        case Fault::EndlessPulse:
-            box.SetFaultAfter(sim::ProgrammerFault::EndlessPulse, after);
-            break;
-        case Fault::Pulled:
-            box.RemovePartAfter(after);
-            break;
-        case Fault::PortLost:
-            box.SetFaultAfter(sim::ProgrammerFault::PortLost, after);
-            break;
-        case Fault::Vanished:
-            box.SetFaultAfter(sim::ProgrammerFault::Vanished, after);
-            break;
-        }
-    }
-
     bool RunOperation() {
         uint16_t progress = 0;
         switch (operation) {
@@ -298,7 +264,7 @@ std::vector<uint64_t> FaultPoints(uint64_t accesses, uint32_t count, uint32_t se
     return points;
 }
 
-class FaultSweep : public testing::TestWithParam<std::tuple<Mode, const char*>> {};
+class FaultSweep : public testing::TestWithParam<std::tuple<PortAccess, const char*>> {};
 
 TEST_P(FaultSweep, EveryOperationFailsSafelyAtEveryPoint) {
     const auto [mode, typeName] = GetParam();
@@ -330,9 +296,9 @@ TEST_P(FaultSweep, EveryOperationFailsSafelyAtEveryPoint) {
                 erased.RunClean();
                 longestClean = std::max(longestClean, erased.elapsed);
             }
-            for (const Fault fault : kFaults) {
+            for (const Fault fault : sim::kEveryMishap) {
                 for (const uint64_t point : FaultPoints(clean.accesses, points, 7)) {
-                    SCOPED_TRACE(std::string(Name(fault)) + " after " + std::to_string(point));
+                    SCOPED_TRACE(std::string(sim::MishapName(fault)) + " after " + std::to_string(point));
                     SweepRun run(mode, type, operation, kind);
                     ASSERT_TRUE(run.ready);
                     const bool succeeded = run.Run(fault, point);
@@ -367,7 +333,7 @@ TEST_P(FaultSweep, EveryOperationFailsSafelyAtEveryPoint) {
                     // cells; and so is a part pulled from a family without read-back, whose
                     // pulses go on until the margin verify, since the programmer cannot see it.
                     const bool blindPulses =
-                        fault == Fault::Pulled && FamilyOf(type.idCode) == ProgrammingFamily::SinglePulse;
+                        fault == Fault::PartPulled && FamilyOf(type.idCode) == ProgrammingFamily::SinglePulse;
                     if (fault != Fault::FlatBattery && !blindPulses) {
                         EXPECT_LE(run.PulseRequestsAfterFault(), Programs(operation) ? 3u : 0u);
                     }
@@ -377,17 +343,17 @@ TEST_P(FaultSweep, EveryOperationFailsSafelyAtEveryPoint) {
     }
     std::printf("fault sweep, %s %s: %llu runs (2 images x 7 operations x 7 faults x %u points), %llu false "
                 "successes, %llu did not end, %llu left powered\n",
-                typeName, mode == Mode::Direct ? "direct" : "driver", static_cast<unsigned long long>(figures.runs),
+                typeName, mode == PortAccess::Direct ? "direct" : "driver", static_cast<unsigned long long>(figures.runs),
                 2 * points, static_cast<unsigned long long>(figures.falseSuccesses),
                 static_cast<unsigned long long>(figures.notEnded), static_cast<unsigned long long>(figures.leftPowered));
     Totals().Add(figures);
 }
 
 INSTANTIATE_TEST_SUITE_P(TypesAndModes, FaultSweep,
-                         testing::Combine(testing::Values(Mode::Direct, Mode::Driver),
+                         testing::Combine(testing::Values(PortAccess::Direct, PortAccess::Driver),
                                           testing::Values("XC1718L", "XC1765D", "XC17V04", "XC17V08")),
                          [](const auto& info) {
-                             return std::string(std::get<0>(info.param) == Mode::Direct ? "Direct_" : "Driver_") +
+                             return std::string(std::get<0>(info.param) == PortAccess::Direct ? "Direct_" : "Driver_") +
                                     std::get<1>(info.param);
                          });
 

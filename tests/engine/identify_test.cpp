@@ -11,7 +11,10 @@
 #include "engine/status_line.h"
 #include "protocol/port_driver_protocol.h"
 #include "platform/platform_value.h"
+#include "port_access.h"
 #include "recording_port.h"
+#include "scripted_driver.h"
+#include "status_recorder.h"
 #include "station/simulated_station.h"
 #include "virtual_time.h"
 
@@ -40,19 +43,6 @@ std::vector<uint8_t> SerialStatus(uint8_t code) {
     return status;
 }
 
-// Records what the status line shows, in order.
-class StatusRecorder : public StatusLineWindow {
-public:
-    StatusRecorder() { SetStatusLineWindow(this); }
-    ~StatusRecorder() override { SetStatusLineWindow(nullptr); }
-    void SetStatusLineVisible(bool shown) override { visible = shown; }
-    void SetStatusLineText(const std::string& text) override { texts.push_back(text); }
-    void SetStatusLineProgress(int) override {}
-    void RepaintStatusLine() override {}
-
-    bool visible = false;
-    std::vector<std::string> texts;
-};
 
 std::vector<std::string> ProbeTexts(int count) {
     std::vector<std::string> texts;
@@ -215,50 +205,6 @@ TEST_F(DirectIdentifyTest, MakersCodeWithAnUnknownDeviceCodeChecksEveryNameThenP
 
 // --- Driver mode, command packets ----------------------------------------------------------
 
-// A port driver stand-in that records command requests and answers them from a script.
-class ScriptedDriver {
-public:
-    struct Request {
-        uint32_t code;
-        std::vector<uint8_t> packet;
-    };
-    // Writes the answer into `out` and returns the bytes returned (0: no answer).
-    using Answer = std::function<uint32_t(const Request&, uint8_t* out)>;
-
-    ScriptedDriver() {
-        platform::RegisterDevice(kDeviceName, [this] { return std::make_unique<Session>(*this); });
-    }
-    ~ScriptedDriver() { platform::UnregisterDevice(kDeviceName); }
-
-    std::vector<Request> CommandRequests() const {
-        std::vector<Request> commands;
-        for (const Request& r : requests) {
-            if (r.code != kWriteRegister && r.code != kReadRegister) commands.push_back(r);
-        }
-        return commands;
-    }
-
-    std::vector<Request> requests;
-    Answer answer = [](const Request&, uint8_t*) { return 0u; };
-
-private:
-    class Session : public platform::DeviceSession {
-    public:
-        explicit Session(ScriptedDriver& driver) : driver(driver) {}
-        bool Control(uint32_t code, const uint8_t* in, uint32_t inSize, uint8_t* out, uint32_t,
-                     uint32_t* bytesReturned) override {
-            driver.requests.push_back({code, std::vector<uint8_t>(in, in + inSize)});
-            if (code == kWriteRegister || code == kReadRegister) {
-                out[0] = 0xFF;
-                *bytesReturned = 1;
-            } else {
-                *bytesReturned = driver.answer(driver.requests.back(), out);
-            }
-            return true;
-        }
-        ScriptedDriver& driver;
-    };
-};
 
 uint32_t AnswerCodes(uint8_t* out, uint16_t manufacturer, uint16_t device) {
     Put16(out, manufacturer);
@@ -351,18 +297,17 @@ TEST_F(DriverIdentifyTest, UnansweredProbeReadsZeroCodes) {
 
 // --- Against the simulated programmer, both modes ------------------------------------------
 
-enum class Mode { Direct, Driver };
 
-std::unique_ptr<Programmer> MakeProgrammer(Mode mode, sim::SimulatedStation& station) {
-    if (mode == Mode::Direct) {
+std::unique_ptr<Programmer> MakeProgrammer(PortAccess mode, sim::SimulatedStation& station) {
+    if (mode == PortAccess::Direct) {
         return std::make_unique<Programmer>(platform::kDirectPortFamilyVersion, &station.programmer);
     }
     return std::make_unique<Programmer>(platform::kDriverFamilyVersion);
 }
 
-std::string ModeName(Mode mode) { return mode == Mode::Direct ? "Direct" : "Driver"; }
+std::string ModeName(PortAccess mode) { return mode == PortAccess::Direct ? "Direct" : "Driver"; }
 
-class EveryTypeTest : public ::testing::TestWithParam<std::tuple<Mode, size_t>> {};
+class EveryTypeTest : public ::testing::TestWithParam<std::tuple<PortAccess, size_t>> {};
 
 TEST_P(EveryTypeTest, IsIdentifiedWithItsOptionBits) {
     const auto [mode, index] = GetParam();
@@ -393,12 +338,12 @@ TEST_P(EveryTypeTest, IsIdentifiedWithItsOptionBits) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllTypes, EveryTypeTest,
-    ::testing::Combine(::testing::Values(Mode::Direct, Mode::Driver), ::testing::Range<size_t>(0, 46)),
+    ::testing::Combine(::testing::Values(PortAccess::Direct, PortAccess::Driver), ::testing::Range<size_t>(0, 46)),
     [](const auto& info) {
         return ModeName(std::get<0>(info.param)) + "_" + std::to_string(std::get<1>(info.param));
     });
 
-class SimulatedIdentifyTest : public ::testing::TestWithParam<Mode> {
+class SimulatedIdentifyTest : public ::testing::TestWithParam<PortAccess> {
 protected:
     sim::SimulatedStation station;
     std::unique_ptr<Programmer> programmer = MakeProgrammer(GetParam(), station);
@@ -470,7 +415,7 @@ TEST_P(SimulatedIdentifyTest, IdentifyWithoutOptionsKeepsOptionsAndBuffer) {
     EXPECT_EQ(programmer->bufferStateText, "Buffer State: File - image.mcs");
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, SimulatedIdentifyTest, ::testing::Values(Mode::Direct, Mode::Driver),
+INSTANTIATE_TEST_SUITE_P(BothModes, SimulatedIdentifyTest, ::testing::Values(PortAccess::Direct, PortAccess::Driver),
                          [](const auto& info) { return ModeName(info.param); });
 
 }  // namespace

@@ -56,8 +56,8 @@ TEST_P(PartCheck, BlankAndCompatiblePartsTakeTheBufferAConflictingOneIsNeverPuls
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, PartCheck, testing::Values(StationMode::Direct, StationMode::Driver),
-                         StationModeName);
+INSTANTIATE_TEST_SUITE_P(BothModes, PartCheck, testing::Values(PortAccess::Direct, PortAccess::Driver),
+                         PortAccessName);
 
 enum class Operation { Read, BlankCheck, Verify, Program, PartCheck };
 
@@ -84,12 +84,12 @@ private:
     int steps = 0;
 };
 
-class OperatorStop : public testing::TestWithParam<std::tuple<StationMode, Operation>> {};
+class OperatorStop : public testing::TestWithParam<std::tuple<PortAccess, Operation>> {};
 
 TEST_P(OperatorStop, EndsAtTheNextBoundaryWithTheSocketOff) {
     const auto [mode, operation] = GetParam();
     sim::SimulatedStation station;
-    Programmer programmer(mode == StationMode::Direct ? platform::kDirectPortFamilyVersion
+    Programmer programmer(mode == PortAccess::Direct ? platform::kDirectPortFamilyVersion
                                                       : platform::kDriverFamilyVersion,
                           &station.programmer);
     const PromDevice& type = *programmer.FindByName("XC1765E");   // 2048 words with read-back
@@ -141,14 +141,14 @@ TEST_P(OperatorStop, EndsAtTheNextBoundaryWithTheSocketOff) {
     EXPECT_EQ(station.programmer.PowerModeHistory().back(), 1);
 }
 
-std::string OperatorStopName(const testing::TestParamInfo<std::tuple<StationMode, Operation>>& info) {
+std::string OperatorStopName(const testing::TestParamInfo<std::tuple<PortAccess, Operation>>& info) {
     static const char* const names[] = {"Read", "BlankCheck", "Verify", "Program", "PartCheck"};
-    return std::string(std::get<0>(info.param) == StationMode::Direct ? "Direct" : "Driver") +
+    return std::string(std::get<0>(info.param) == PortAccess::Direct ? "Direct" : "Driver") +
            names[static_cast<int>(std::get<1>(info.param))];
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, OperatorStop,
-                         testing::Combine(testing::Values(StationMode::Direct, StationMode::Driver),
+                         testing::Combine(testing::Values(PortAccess::Direct, PortAccess::Driver),
                                           testing::Values(Operation::Read, Operation::BlankCheck, Operation::Verify,
                                                           Operation::Program, Operation::PartCheck)),
                          OperatorStopName);

@@ -115,7 +115,7 @@ TEST_P(OptionBitsOnStation, EveryCombinationOnTheLargestPart) {
         // at once (a full XC17V16 verify for each combination would be slow): its text shows
         // that every option bit passed.
         InsertAndIdentify("XC17V16").contents[0] = 0x00;
-        RecordingStatusLine statusLine;
+        StatusRecorder statusLine;
         const uint32_t options = (reset ? PROGRAM_RESET_LOW : 0) | (express ? PROGRAM_EXPRESS_PARALLEL : 0) |
                                  (busy ? PROGRAM_BUSY_PULLDOWN : 0);
         uint16_t progress = 0;
@@ -143,7 +143,7 @@ TEST_P(OptionBitsOnStation, ResetBitOnAPlainPartWithItsArray) {
     sim::SimulatedProm& part = InsertAndIdentify("XC1765D");
     const std::vector<uint8_t> image = RandomImage(part.contents.size(), 21);
     LoadBuffer(image);
-    RecordingStatusLine statusLine;
+    StatusRecorder statusLine;
     uint16_t progress = 0;
     // The closing verify reads the part with its reset now active low.
     EXPECT_EQ(programmer.ProgramDevice(&progress, PROGRAM_ARRAY | PROGRAM_RESET_LOW, 0, 0), 0)
@@ -216,7 +216,7 @@ TEST_P(OptionBitsOnStation, OptionPulseThatNeverEndsFailsTheCall) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, OptionBitsOnStation,
-                         testing::Values(StationMode::Direct, StationMode::Driver), StationModeName);
+                         testing::Values(PortAccess::Direct, PortAccess::Driver), PortAccessName);
 
 }  // namespace
 

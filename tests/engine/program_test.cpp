@@ -185,14 +185,14 @@ TEST_P(ProgramOnStation, LargestPartProgramsAndVerifies) {
     sim::SimulatedProm& part = InsertAndIdentify("XC17V16");
     const std::vector<uint8_t> image = RandomImage(part.contents.size(), 12);
     LoadBuffer(image);
-    RecordingStatusLine statusLine;
+    StatusRecorder statusLine;
     uint16_t progress = 0;
     EXPECT_EQ(programmer.ProgramDevice(&progress, PROGRAM_ARRAY, 0, 0), 0) << programmer.failureText;
     EXPECT_EQ(progress, 100);
     EXPECT_TRUE(PartContents() == image);
     ASSERT_GE(statusLine.texts.size(), 3u);
-    EXPECT_EQ(statusLine.texts[0], "Power On - Programming");
-    EXPECT_EQ(statusLine.texts[1], "Programming");
+    EXPECT_EQ(statusLine.texts[1], "Power On - Programming");   // after the line was shown and emptied
+    EXPECT_EQ(statusLine.texts[2], "Programming");
     EXPECT_TRUE(statusLine.Shows("Power Off - Programming"));
     EXPECT_TRUE(statusLine.Shows("Part Verify"));
     // Word by word the line moves every 100 words, by driver once per chunk.
@@ -331,14 +331,14 @@ TEST_P(ProgramOnStation, NothingHappensWithoutPartTypeOrBuffer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, ProgramOnStation,
-                         testing::Values(StationMode::Direct, StationMode::Driver), StationModeName);
+                         testing::Values(PortAccess::Direct, PortAccess::Driver), PortAccessName);
 
 // --- The chunk requests, seen by a driver that records them.
 
 class ProgramOverDriverTest : public testing::Test {
 protected:
     VirtualTime time;
-    RecordingDriver driver;
+    ScriptedDriver driver;
     Programmer programmer{platform::kDriverFamilyVersion};
 
     void UseType(const char* name) {
@@ -351,11 +351,11 @@ protected:
 
 TEST_F(ProgramOverDriverTest, SmallestPartGoesInThirtyFourChunks) {
     UseType("XC1718L");
-    RecordingStatusLine statusLine;
+    StatusRecorder statusLine;
     uint16_t progress = 0;
     EXPECT_EQ(programmer.ProgramDevice(&progress, PROGRAM_ARRAY, 0, 0), 0);
     EXPECT_EQ(progress, 100);
-    const auto chunks = driver.Chunks(kProgramChunk);
+    const auto chunks = driver.Requests(kProgramChunk);
     ASSERT_EQ(chunks.size(), 34u);
     uint32_t offset = 0;
     for (const auto& chunk : chunks) {
@@ -373,7 +373,7 @@ TEST_F(ProgramOverDriverTest, SmallestPartGoesInThirtyFourChunks) {
     EXPECT_EQ(chunks[33].Argument(), 6u);
     EXPECT_EQ(offset, 2268u);
     EXPECT_EQ(statusLine.Count("Programming: 100% complete"), 1u);
-    EXPECT_EQ(driver.Chunks(kVerifyChunk).size(), 34u) << "the verify follows";
+    EXPECT_EQ(driver.Requests(kVerifyChunk).size(), 34u) << "the verify follows";
 }
 
 TEST_F(ProgramOverDriverTest, LargestPartGoesInThirtyTwoChunks) {
@@ -381,7 +381,7 @@ TEST_F(ProgramOverDriverTest, LargestPartGoesInThirtyTwoChunks) {
     driver.identifierCode = 0x7C;   // asked again after the verify
     uint16_t progress = 0;
     EXPECT_EQ(programmer.ProgramDevice(&progress, PROGRAM_ARRAY, 0, 0), 0);
-    const auto chunks = driver.Chunks(kProgramChunk);
+    const auto chunks = driver.Requests(kProgramChunk);
     ASSERT_EQ(chunks.size(), 32u);
     for (const auto& chunk : chunks) {
         EXPECT_EQ(chunk.Argument(), 4096u);
@@ -399,7 +399,7 @@ TEST_F(ProgramOverDriverTest, FailedRequestEndsTheChunks) {
     uint16_t progress = 0;
     EXPECT_EQ(programmer.ProgramDevice(&progress, PROGRAM_ARRAY, 0, 0), 1);
     EXPECT_EQ(progress, 0);
-    EXPECT_EQ(driver.Chunks(kProgramChunk).size(), 1u);
+    EXPECT_EQ(driver.Requests(kProgramChunk).size(), 1u);
     EXPECT_EQ(programmer.failureText, "Margin Verify got no answer from the port driver at byte location 0 ");
 }
 

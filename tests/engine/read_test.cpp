@@ -13,7 +13,10 @@
 #include "link/operator_notice.h"
 #include "protocol/port_driver_protocol.h"
 #include "platform/platform_value.h"
+#include "port_access.h"
 #include "recording_port.h"
+#include "scripted_driver.h"
+#include "status_recorder.h"
 #include "station/simulated_station.h"
 #include "virtual_time.h"
 #include "random_image.h"
@@ -26,35 +29,6 @@ using Log = std::vector<RecordingPort::Access>;
 Log Clock(uint8_t s) { return {D(0xD9 + s), D(0xD0 + s), D(0xD0 + s), D(0xD1 + s), D(0xD9 + s)}; }
 Log PowerOff(uint8_t s) { return {D(0xC0 + s), D(0x02), C(0x0B)}; }
 
-// Records what the status line shows, in order.
-class StatusRecorder : public StatusLineWindow {
-public:
-    StatusRecorder() { SetStatusLineWindow(this); }
-    ~StatusRecorder() override { SetStatusLineWindow(nullptr); }
-    void SetStatusLineVisible(bool shown) override { visible = shown; }
-    void SetStatusLineText(const std::string& text) override { texts.push_back(text); }
-    void SetStatusLineProgress(int) override {}
-    void RepaintStatusLine() override {}
-
-    // The texts with the progress steps in the middle left out.
-    std::vector<std::string> Frame(const std::string& label) const {
-        std::vector<std::string> frame;
-        for (const std::string& text : texts) {
-            if (text.rfind(label + ": ", 0) != 0) frame.push_back(text);
-        }
-        return frame;
-    }
-    std::vector<std::string> Progress(const std::string& label) const {
-        std::vector<std::string> steps;
-        for (const std::string& text : texts) {
-            if (text.rfind(label + ": ", 0) == 0) steps.push_back(text);
-        }
-        return steps;
-    }
-
-    bool visible = false;
-    std::vector<std::string> texts;
-};
 
 std::vector<std::string> ExpectedProgress(const std::string& label, const std::vector<uint32_t>& done,
                                           uint32_t total) {
@@ -198,52 +172,6 @@ TEST_F(DirectReadTest, NothingHappensWithoutDeviceOrBuffer) {
 
 // --- Driver mode, command requests ---------------------------------------------------------
 
-// A port driver stand-in that records command requests and answers them from a script.
-class ScriptedDriver {
-public:
-    struct Request {
-        uint32_t code;
-        std::vector<uint8_t> packet;
-        uint32_t outSize;
-    };
-    // Writes the answer into `out`; returns the bytes returned, or -1 for a failed request.
-    using Answer = std::function<int(const Request&, uint8_t* out)>;
-
-    ScriptedDriver() {
-        platform::RegisterDevice(kDeviceName, [this] { return std::make_unique<Session>(*this); });
-    }
-    ~ScriptedDriver() { platform::UnregisterDevice(kDeviceName); }
-
-    std::vector<Request> Requests(uint32_t code) const {
-        std::vector<Request> found;
-        for (const Request& r : requests) {
-            if (r.code == code) found.push_back(r);
-        }
-        return found;
-    }
-
-    std::vector<Request> requests;
-    Answer answer = [](const Request&, uint8_t*) { return 0; };
-
-private:
-    class Session : public platform::DeviceSession {
-    public:
-        explicit Session(ScriptedDriver& driver) : driver(driver) {}
-        bool Control(uint32_t code, const uint8_t* in, uint32_t inSize, uint8_t* out, uint32_t outSize,
-                     uint32_t* bytesReturned) override {
-            driver.requests.push_back({code, std::vector<uint8_t>(in, in + inSize), outSize});
-            if (code == kWriteRegister || code == kReadRegister) {
-                out[0] = code == kReadRegister ? 0x80 : in[4];   // a status read: a programmer at rest
-                *bytesReturned = 1;
-                return true;
-            }
-            int answered = driver.answer(driver.requests.back(), out);
-            *bytesReturned = answered < 0 ? 0 : static_cast<uint32_t>(answered);
-            return answered >= 0;
-        }
-        ScriptedDriver& driver;
-    };
-};
 
 class DriverReadTest : public ::testing::Test {
 protected:
@@ -383,18 +311,17 @@ TEST(ReadAndProgramWithoutDriver, ChunkLoopsStillStepThroughEveryChunk) {
 
 // --- Against the simulated programmer, both modes ------------------------------------------
 
-enum class Mode { Direct, Driver };
 
-std::unique_ptr<Programmer> MakeProgrammer(Mode mode, sim::SimulatedStation& station) {
-    if (mode == Mode::Direct) {
+std::unique_ptr<Programmer> MakeProgrammer(PortAccess mode, sim::SimulatedStation& station) {
+    if (mode == PortAccess::Direct) {
         return std::make_unique<Programmer>(platform::kDirectPortFamilyVersion, &station.programmer);
     }
     return std::make_unique<Programmer>(platform::kDriverFamilyVersion);
 }
 
-std::string ModeName(Mode mode) { return mode == Mode::Direct ? "Direct" : "Driver"; }
+std::string ModeName(PortAccess mode) { return mode == PortAccess::Direct ? "Direct" : "Driver"; }
 
-class SimulatedReadTest : public ::testing::TestWithParam<Mode> {
+class SimulatedReadTest : public ::testing::TestWithParam<PortAccess> {
 protected:
     // Puts a part of the type with `contents` in the socket and identifies it.
     void InsertAndIdentify(const char* name, std::vector<uint8_t> contents, bool resetProgrammed = false) {
@@ -435,7 +362,7 @@ TEST_P(SimulatedReadTest, BlankSerialPartProgressSteps) {
     InsertAndIdentify("XC1765D", std::vector<uint8_t>(8192, 0xFF));
     StatusRecorder status;
     EXPECT_EQ(programmer->BlankCheck(), 1);
-    const auto expected = GetParam() == Mode::Direct
+    const auto expected = GetParam() == PortAccess::Direct
                               ? ExpectedProgress("Blank Check", Steps(0, 100, 8192), 8192)
                               : ExpectedProgress("Blank Check", Steps(256, 256, 8193), 8192);
     EXPECT_EQ(status.Progress("Blank Check"), expected);
@@ -463,7 +390,7 @@ TEST_P(SimulatedReadTest, BufferShorterThanThePartIsFilledAndNeverOverrun) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, SimulatedReadTest, ::testing::Values(Mode::Direct, Mode::Driver),
+INSTANTIATE_TEST_SUITE_P(BothModes, SimulatedReadTest, ::testing::Values(PortAccess::Direct, PortAccess::Driver),
                          [](const auto& info) { return ModeName(info.param); });
 
 // A random image read back bit-exact, through each read path and word size, in both modes.
@@ -472,7 +399,7 @@ class ImageReadTest : public ::testing::TestWithParam<const char*> {};
 TEST_P(ImageReadTest, BothModesReadTheImageBack) {
     std::vector<uint8_t> fromMode[2];
     std::vector<uint8_t> image;
-    for (Mode mode : {Mode::Direct, Mode::Driver}) {
+    for (PortAccess mode : {PortAccess::Direct, PortAccess::Driver}) {
         SCOPED_TRACE(ModeName(mode));
         sim::SimulatedStation station;
         auto programmer = MakeProgrammer(mode, station);

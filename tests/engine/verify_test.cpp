@@ -47,19 +47,20 @@ TEST_P(VerifyOnStation, EqualPartsPassWithFullProgress) {
         part.contents = image;
         LoadBuffer(image);
         programmer.failureText = "left from before";
-        RecordingStatusLine statusLine;
+        StatusRecorder statusLine;
         uint16_t progress = 0;
         EXPECT_EQ(programmer.VerifyDevice(&progress, programmer.buffer.get()), 0);
         EXPECT_EQ(progress, 100);
         EXPECT_EQ(programmer.failureText, "");
         EXPECT_EQ(programmer.powerMode, POWER_OFF);
         EXPECT_EQ(station.programmer.PowerModeHistory().back(), 1);
+        // Shown and emptied first, hidden at the end.
         ASSERT_GE(statusLine.texts.size(), 5u);
-        EXPECT_EQ(statusLine.texts[0], "Power On - Part Verify");
-        EXPECT_EQ(statusLine.texts[1], "Part Verify");
-        EXPECT_THAT(statusLine.texts[2], testing::MatchesRegex("Part Verify: [0-9]+% complete"));
-        EXPECT_EQ(statusLine.texts.end()[-2], "Power Off - Part Verify");
-        EXPECT_EQ(statusLine.texts.back(), "(hidden)");
+        EXPECT_EQ(statusLine.texts[1], "Power On - Part Verify");
+        EXPECT_EQ(statusLine.texts[2], "Part Verify");
+        EXPECT_THAT(statusLine.texts[3], testing::MatchesRegex("Part Verify: [0-9]+% complete"));
+        EXPECT_EQ(statusLine.texts.back(), "Power Off - Part Verify");
+        EXPECT_FALSE(statusLine.visible);
     }
 }
 
@@ -121,7 +122,7 @@ TEST_P(VerifyOnStation, PartLargerThanTheBufferMustBeErasedBeyondIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, VerifyOnStation,
-                         testing::Values(StationMode::Direct, StationMode::Driver), StationModeName);
+                         testing::Values(PortAccess::Direct, PortAccess::Driver), PortAccessName);
 
 TEST(VerifyOnStationTest, ChipEnableStillHighFailsAnEqualPart) {
     // A bigger part behind a smaller type: the compared bytes match but /CEO never falls.
@@ -138,7 +139,7 @@ TEST(VerifyOnStationTest, ChipEnableStillHighFailsAnEqualPart) {
 class VerifyOverDriverTest : public testing::Test {
 protected:
     VirtualTime time;
-    RecordingDriver driver;
+    ScriptedDriver driver;
     Programmer programmer{platform::kDriverFamilyVersion};
 
     void UseType(const char* name) {
@@ -155,7 +156,7 @@ TEST_F(VerifyOverDriverTest, LargestPartGoesInThirtyTwoChunks) {
     uint16_t progress = 0;
     EXPECT_EQ(programmer.VerifyDevice(&progress, programmer.buffer.get()), 0);
     EXPECT_EQ(progress, 100);
-    const auto chunks = driver.Chunks(kVerifyChunk);
+    const auto chunks = driver.Requests(kVerifyChunk);
     ASSERT_EQ(chunks.size(), 32u);
     for (size_t i = 0; i < chunks.size(); ++i) {
         EXPECT_EQ(chunks[i].Argument(), 65536u);
@@ -174,7 +175,7 @@ TEST_F(VerifyOverDriverTest, SmallestPartGoesInThirtyFourChunks) {
     programmer.resetPolarity = 0;
     uint16_t progress = 0;
     EXPECT_EQ(programmer.VerifyDevice(&progress, programmer.buffer.get()), 0);
-    const auto chunks = driver.Chunks(kVerifyChunk);
+    const auto chunks = driver.Requests(kVerifyChunk);
     ASSERT_EQ(chunks.size(), 34u);
     EXPECT_EQ(chunks[0].Argument(), 68u);
     EXPECT_EQ(chunks[33].Argument(), 24u);
@@ -191,7 +192,7 @@ TEST_F(VerifyOverDriverTest, UnansweredChunkFailsTheVerify) {
     uint16_t progress = 0;
     EXPECT_EQ(programmer.VerifyDevice(&progress, programmer.buffer.get()), 1);
     EXPECT_EQ(programmer.failureText, "Margin Verify got no answer from the port driver at byte location 0 ");
-    EXPECT_EQ(driver.Chunks(kVerifyChunk).size(), 1u);
+    EXPECT_EQ(driver.Requests(kVerifyChunk).size(), 1u);
     EXPECT_EQ(progress, 0);
 }
 

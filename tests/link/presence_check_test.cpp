@@ -11,6 +11,7 @@
 #include "recording_port.h"
 #include "station/simulated_station.h"
 #include "virtual_time.h"
+#include "port_access.h"
 
 namespace {
 
@@ -95,10 +96,9 @@ TEST(DriverPresenceTest, DriverNotOpenMeansNotPresent) {
 
 // --- Against the simulated programmer, both modes ------------------------------------------
 
-enum class Mode { Direct, Driver };
 
 struct FaultCase {
-    Mode mode;
+    PortAccess mode;
     sim::ProgrammerFault fault;
     int32_t expected;
     const char* name;
@@ -110,7 +110,7 @@ TEST_P(SimulatedPresenceTest, ResultUnderFault) {
     const FaultCase& c = GetParam();
     sim::SimulatedStation station;
     std::unique_ptr<Programmer> programmer =
-        c.mode == Mode::Direct
+        c.mode == PortAccess::Direct
             ? std::make_unique<Programmer>(platform::kDirectPortFamilyVersion, &station.programmer)
             : std::make_unique<Programmer>(platform::kDriverFamilyVersion);
     // A part in the socket must not disturb the loop-back, and the check's pulse programs nothing.
@@ -128,16 +128,16 @@ TEST_P(SimulatedPresenceTest, ResultUnderFault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, SimulatedPresenceTest,
-    ::testing::Values(FaultCase{Mode::Direct, sim::ProgrammerFault::None, 0, "DirectPresent"},
-                      FaultCase{Mode::Direct, sim::ProgrammerFault::Absent, 1, "DirectAbsent"},
-                      FaultCase{Mode::Direct, sim::ProgrammerFault::FlatBattery, 1, "DirectFlatBattery"},
-                      FaultCase{Mode::Direct, sim::ProgrammerFault::NoPulseAnswer, 2, "DirectNoPulse"},
-                      FaultCase{Mode::Direct, sim::ProgrammerFault::EndlessPulse, 2, "DirectEndlessPulse"},
-                      FaultCase{Mode::Driver, sim::ProgrammerFault::None, 0, "DriverPresent"},
-                      FaultCase{Mode::Driver, sim::ProgrammerFault::Absent, 1, "DriverAbsent"},
-                      FaultCase{Mode::Driver, sim::ProgrammerFault::FlatBattery, 1, "DriverFlatBattery"},
-                      FaultCase{Mode::Driver, sim::ProgrammerFault::NoPulseAnswer, 2, "DriverNoPulse"},
-                      FaultCase{Mode::Driver, sim::ProgrammerFault::EndlessPulse, 2, "DriverEndlessPulse"}),
+    ::testing::Values(FaultCase{PortAccess::Direct, sim::ProgrammerFault::None, 0, "DirectPresent"},
+                      FaultCase{PortAccess::Direct, sim::ProgrammerFault::Absent, 1, "DirectAbsent"},
+                      FaultCase{PortAccess::Direct, sim::ProgrammerFault::FlatBattery, 1, "DirectFlatBattery"},
+                      FaultCase{PortAccess::Direct, sim::ProgrammerFault::NoPulseAnswer, 2, "DirectNoPulse"},
+                      FaultCase{PortAccess::Direct, sim::ProgrammerFault::EndlessPulse, 2, "DirectEndlessPulse"},
+                      FaultCase{PortAccess::Driver, sim::ProgrammerFault::None, 0, "DriverPresent"},
+                      FaultCase{PortAccess::Driver, sim::ProgrammerFault::Absent, 1, "DriverAbsent"},
+                      FaultCase{PortAccess::Driver, sim::ProgrammerFault::FlatBattery, 1, "DriverFlatBattery"},
+                      FaultCase{PortAccess::Driver, sim::ProgrammerFault::NoPulseAnswer, 2, "DriverNoPulse"},
+                      FaultCase{PortAccess::Driver, sim::ProgrammerFault::EndlessPulse, 2, "DriverEndlessPulse"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

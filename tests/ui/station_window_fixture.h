@@ -9,15 +9,11 @@
 #include "buffer/record_file.h"
 #include "engine/programmer.h"
 #include "platform/platform_value.h"
+#include "port_access.h"
 #include "scripted_operator.h"
 #include "station/simulated_station.h"
 #include "ui/main_dialog.h"
 
-enum class PortAccess { Direct, Driver };
-
-inline std::string PortAccessName(const ::testing::TestParamInfo<PortAccess>& info) {
-    return info.param == PortAccess::Direct ? "Direct" : "Driver";
-}
 
 // The station window on a simulated programmer at 0x378, with a scripted operator.
 class StationWindowTest : public ::testing::Test {

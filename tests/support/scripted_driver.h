@@ -1,0 +1,111 @@
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/device_transport.h"
+#include "protocol/port_driver_protocol.h"
+
+// Stands in for the port driver: records every request and answers it from a script. Register
+// reads give a programmer at rest (pulse answer high, /CEO low); by default the chunk requests
+// are answered as wholly programmed or matched, and, once `identifierCode` is set, identifier
+// reads with 0xC9 and it; anything else gets no answer.
+class ScriptedDriver {
+public:
+    struct Request {
+        uint32_t code;
+        std::vector<uint8_t> packet;   // what the request carries (a chunk request: its header and chunk)
+        uint32_t inSize;
+        uint32_t outSize;
+        std::vector<uint8_t> header;   // the first 12 bytes of the packet
+        std::vector<uint8_t> data;     // a chunk request's bytes, after its header
+        uint32_t Argument() const { return port_driver::Get32(packet.data()); }
+    };
+    // Writes the answer into `out`; returns the bytes returned, or -1 for a failed request.
+    using Answer = std::function<int(const Request&, uint8_t* out)>;
+
+    ScriptedDriver() {
+        platform::RegisterDevice(port_driver::kDeviceName, [this] { return std::make_unique<Session>(*this); });
+    }
+    ~ScriptedDriver() { platform::UnregisterDevice(port_driver::kDeviceName); }
+    ScriptedDriver(const ScriptedDriver&) = delete;
+    ScriptedDriver& operator=(const ScriptedDriver&) = delete;
+
+    std::vector<Request> Requests(uint32_t code) const {
+        std::vector<Request> found;
+        std::copy_if(requests.begin(), requests.end(), std::back_inserter(found),
+                     [code](const Request& r) { return r.code == code; });
+        return found;
+    }
+    // Every request but the register reads and writes.
+    std::vector<Request> CommandRequests() const {
+        std::vector<Request> commands;
+        std::copy_if(requests.begin(), requests.end(), std::back_inserter(commands), [](const Request& r) {
+            return r.code != port_driver::kWriteRegister && r.code != port_driver::kReadRegister;
+        });
+        return commands;
+    }
+
+    std::vector<Request> requests;
+    uint8_t statusAtRest = 0x80;
+    std::optional<uint16_t> identifierCode;
+    bool answerChunks = true;   // false: chunk requests fail
+    Answer answer = [this](const Request& r, uint8_t* out) { return AnswerAsTold(r, out); };
+
+private:
+    int AnswerAsTold(const Request& r, uint8_t* out) const {
+        using namespace port_driver;
+        if (r.code == kProgramChunk || r.code == kVerifyChunk) {
+            if (!answerChunks) {
+                return -1;
+            }
+            Put32(out, r.Argument());
+            return 4;
+        }
+        if (r.code == kIdentifierRead && identifierCode) {
+            Put16(out, 0xC9);
+            Put16(out + 2, *identifierCode);
+            return 4;
+        }
+        return 0;
+    }
+
+    class Session final : public platform::DeviceSession {
+    public:
+        explicit Session(ScriptedDriver& driver) : driver(driver) {}
+        bool Control(uint32_t code, const uint8_t* in, uint32_t inSize, uint8_t* out, uint32_t outSize,
+                     uint32_t* bytesReturned) override {
+            using namespace port_driver;
+            // A chunk request carries the whole part's length; only its header and chunk matter.
+            uint32_t recorded = inSize;
+            uint32_t dataStart = recorded;
+            if (code == kProgramChunk) {
+                dataStart = kProgramHeaderSize;
+                recorded = std::min(inSize, kProgramHeaderSize + Get32(in) * (in[kWordSizeOffset] / 8u));
+            } else if (code == kVerifyChunk) {
+                dataStart = kHeaderSize;
+                recorded = std::min(inSize, kHeaderSize + Get32(in));
+            }
+            Request request{code, std::vector<uint8_t>(in, in + recorded), inSize, outSize, {}, {}};
+            request.header.assign(in, in + std::min(recorded, kProgramHeaderSize));
+            if (dataStart < recorded) {
+                request.data.assign(in + dataStart, in + recorded);
+            }
+            driver.requests.push_back(std::move(request));
+            if (code == kWriteRegister || code == kReadRegister) {
+                out[0] = code == kReadRegister ? driver.statusAtRest : in[4];
+                *bytesReturned = 1;
+                return true;
+            }
+            const int answered = driver.answer(driver.requests.back(), out);
+            *bytesReturned = answered < 0 ? 0 : static_cast<uint32_t>(answered);
+            return answered >= 0;
+        }
+
+    private:
+        ScriptedDriver& driver;
+    };
+};
