@@ -5,6 +5,7 @@
 
 #include "engine/access_path.h"
 #include "engine/link_clock.h"
+#include "engine/part_still_answers.h"
 #include "engine/programmer.h"
 #include "engine/status_line.h"
 #include "protocol/port_driver_protocol.h"
@@ -105,8 +106,7 @@ const PromDevice* Programmer::FindPartInSocket(bool withOptions) {
         // programmed: the part must still present its identifier after them.
         if (ReadIdentifier(probe.idClocks, probe.supplyCode, deviceCode) != kManufacturerCode ||
             deviceCode != match->idCode) {
-            failureText = "The PROM stopped answering during identification: it was taken out, or the "
-                          "programmer lost its power or its cable";
+            failureText = std::string("The PROM stopped answering during identification: ") + kPartGoneWhy;
             currentDevice = nullptr;
             return nullptr;
         }
@@ -114,6 +114,7 @@ const PromDevice* Programmer::FindPartInSocket(bool withOptions) {
         return match;
     }
     HideStatusLine();
+    BlameAProgrammerGone(*this);
     if (MustEnd()) {
         failureText = EndedText();
     }

@@ -35,6 +35,15 @@ PartAnswer CheckPartStillAnswers(Programmer& programmer, bool streamedToEnd) {
 }
 
 std::string PartStoppedText(const char* operation) {
-    return std::string("The PROM stopped answering before the end of the ") + operation +
-           ": it was taken out, or the programmer lost its power or its cable";
+    return std::string("The PROM stopped answering before the end of the ") + operation + ": " + kPartGoneWhy;
+}
+
+void BlameAProgrammerGone(Programmer& programmer) {
+    if (programmer.link.AccessLost()) {
+        return;
+    }
+    programmer.link.LookForPortCard();
+    if (programmer.link.AccessLost()) {
+        programmer.failureText = programmer.link.LostAccessText();
+    }
 }

@@ -17,5 +17,14 @@ enum class PartAnswer {
 // end, is asked for its identifier again, which leaves the socket off.
 PartAnswer CheckPartStillAnswers(Programmer& programmer, bool streamedToEnd);
 
+// Why a part stops answering.
+inline constexpr char kPartGoneWhy[] =
+    "it was taken out or replaced, or the programmer lost its power or its cable";
+
 // What the operator reads when the part stopped answering during `operation` ("read").
 std::string PartStoppedText(const char* operation);
+
+// After an operation failed: a port card taken out (every line reads 0) is the failure's
+// reason, whatever the operation made of what it read. (A programmer that failed its pulse holds
+// its answer low: that failure says more.)
+void BlameAProgrammerGone(Programmer& programmer);

@@ -6,6 +6,7 @@
 #include "engine/access_path.h"
 #include "engine/array_image.h"
 #include "engine/option_bits.h"
+#include "engine/part_still_answers.h"
 #include "engine/programmer.h"
 #include "engine/status_line.h"
 #include "protocol/port_driver_protocol.h"
@@ -176,18 +177,24 @@ int32_t Programmer::ProgramDevice(uint16_t* progress, uint32_t options, uint32_t
         failed = !ProgramArray(*this, *progress, options, startWord, endWord);
     }
     HideStatusLine();
+    const bool arrayFailed = failed;
     failed = failed || !ProgramOptionBits(*this, options);
     if (!failed && MustEnd()) {
         failureText = EndedText();
         failed = true;
     }
-    if (failed) {
-        if (link.AccessLost()) {
-            // What the option bits were read as after the port went away is not the part's.
-            optionBitsKnown = false;
-        }
-        return 1;
-    }
     uint16_t verifyProgress = 0;
-    return VerifyDevice(&verifyProgress, buffer.get());
+    if (!failed) {
+        failed = VerifyDevice(&verifyProgress, buffer.get()) != 0;
+    }
+    if (!failed) {
+        return 0;
+    }
+    BlameAProgrammerGone(*this);
+    // The option bits were read again after each one programmed; in a run that failed after
+    // that, they may have been read from a part already gone.
+    if (!arrayFailed && (options & kOptionBitFlags)) {
+        optionBitsKnown = false;
+    }
+    return 1;
 }

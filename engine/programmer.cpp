@@ -18,7 +18,7 @@ Programmer::~Programmer() = default;
 bool Programmer::ResizeBuffer(uint32_t byteCount) {
     buffer.reset();
     bufferLength = 0;
-    bufferStateText = "Buffer State: Empty";
+    bufferStateText = kEmptyBufferState;
     buffer.reset(new (std::nothrow) uint8_t[byteCount]);
     if (!buffer) {
         return false;

@@ -18,6 +18,10 @@ constexpr uint32_t PROGRAM_RESET_LOW = 2;
 constexpr uint32_t PROGRAM_RANGE = 4;
 constexpr uint32_t PROGRAM_EXPRESS_PARALLEL = 8;
 constexpr uint32_t PROGRAM_BUSY_PULLDOWN = 16;
+constexpr uint32_t kOptionBitFlags = PROGRAM_RESET_LOW | PROGRAM_EXPRESS_PARALLEL | PROGRAM_BUSY_PULLDOWN;
+
+// The buffer-state text of a buffer that nothing was loaded or read into since it was allocated.
+inline constexpr char kEmptyBufferState[] = "Buffer State: Empty";
 
 // The failure text of an operation the operator stopped.
 inline constexpr char kStoppedText[] = "Stopped by the operator";
@@ -54,7 +58,7 @@ public:
     int32_t expressOutput = 1;   // 1: serial output (bit unprogrammed)
     int32_t busyPin = 1;         // 1: busy pin floating (bit unprogrammed)
     std::string failureText;
-    std::string bufferStateText = "Buffer State: Empty";
+    std::string bufferStateText = kEmptyBufferState;
     const PromDevice* currentDevice = nullptr;
     // True while resetPolarity, expressOutput and busyPin are those of the part in the socket:
     // read by the last identification with options, and not lost since (a part that stopped

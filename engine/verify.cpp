@@ -170,6 +170,9 @@ int32_t Programmer::VerifyDevice(uint16_t* progress, const uint8_t* data) {
     const ArrayImage image{data, bufferLength};
     // A compare that looked at nothing (no driver) has its progress at 0 and fails on that.
     bool matched = Path().VerifyArray(*progress, image) && (*progress < 100 || PartAnsweredToTheEnd(*this));
+    if (!matched) {
+        BlameAProgrammerGone(*this);
+    }
 
     SetStatusText("Power Off - Part Verify");
     SetPowerMode(POWER_OFF, supply);

@@ -79,6 +79,9 @@ public:
     // answers status bit 7 high; a status without it (a port card taken out reads 0x00) counts
     // as a lost port from here on, until the next presence check. Returns the status read.
     uint8_t ReadStatusAtRest();
+    // Reads the status register: every line low (a port whose card was taken out) counts as a
+    // lost port, as above. For a moment when a pulse may still be running.
+    void LookForPortCard();
 
     // True once the port stopped answering: a direct port's system call failed, the port
     // driver lost its port, or the status showed no programmer at all. The operation under
@@ -104,6 +107,7 @@ private:
     friend class DriverChannel;
     // Remembers, for the operator, that `status` came from no working programmer.
     void NoteProgrammerGone(uint8_t status);
+    void NoteIfPortCardGone(uint8_t status);
     // What an address clock at `supplyCode` depends on, as the socket stands.
     wire::ClockLines ClockLinesAt(int16_t supplyCode) const;
     // The socket's reset line is active high (the reset-polarity bit unprogrammed).

@@ -11,6 +11,9 @@ using namespace port_driver;
 namespace {
 
 constexpr uint16_t kStatusOffset = 1;
+// Every line low: nothing drives the port, as when its card was taken out. (A port with no
+// programmer on it reads otherwise.)
+constexpr uint8_t kPortCardGone = 0x00;
 constexpr uint16_t kControlOffset = 2;
 
 int16_t ReadSupplyOf(const PromDevice* device) {
@@ -50,6 +53,16 @@ uint8_t PortLink::ReadStatusAtRest() {
         NoteProgrammerGone(value);
     }
     return value;
+}
+
+void PortLink::LookForPortCard() {
+    NoteIfPortCardGone(Status());
+}
+
+void PortLink::NoteIfPortCardGone(uint8_t status) {
+    if (status == kPortCardGone) {
+        NoteProgrammerGone(status);
+    }
 }
 
 void PortLink::NoteProgrammerGone(uint8_t status) {

@@ -271,17 +271,24 @@ void MainDialog::OnIdentifyProm() {
         for (QLabel* line : {ui->wordSizeLine, ui->resetActiveLine, ui->promNameLine, ui->promSizeLine, ui->promBlankLine}) {
             line->setText("Querying...");
         }
+        const std::string held = programmer.bufferStateText;
         const bool identified = programmer.Identify(true);
         if (identified) {
             readNotSaved = false;
             readIncomplete = false;
+            const std::string prefix = "Buffer State: ";
+            emptiedBufferHeld = held == kEmptyBufferState ? "" : held.substr(held.rfind(prefix, 0) == 0 ? prefix.size() : 0);
         }
         // Why the part was not identified, when it was found and then stopped answering.
-        const std::string failure = identified || programmer.link.AccessLost() ? "" : programmer.failureText;
+        std::string failure = identified ? "" : programmer.failureText;
         UpdatePromPanel(true);
-        ReportLostPort("Part Identify");
+        if (identified) {
+            failure = programmer.failureText;   // a blank check the part did not answer to its end
+        }
         operatorServices.SetWaitCursor(false);
-        if (!failure.empty() && !programmer.stopRequested) {
+        if (programmer.link.AccessLost()) {
+            ReportLostPort("Part Identify");
+        } else if (!failure.empty() && !programmer.stopRequested) {
             operatorServices.ShowMessage(failure, "Part Identify", MessageIcon::Stop, MessageButtons::Ok);
         }
     }
@@ -292,16 +299,14 @@ void MainDialog::OnIdentifyProm() {
 void MainDialog::UpdatePromPanel(bool withBlankCheck) {
     programmer.DescribeCurrentDevice(displayedDevice);
 
-    ui->wordSizeLine->setText(QString::fromStdString(part_text::WordSize(displayedDevice.wordSize)));
-    ShowOptionBitLines(displayedDevice.name);
-    ui->promNameLine->setText(QString::fromStdString(part_text::PromName(displayedDevice.name)));
-    ui->promSizeLine->setText(QString::fromStdString(part_text::PromSize(displayedDevice.sizeBits)));
-
+    ShowPartLines();
     BlankVerdict blank = BlankVerdict::NotBlank;
     if (withBlankCheck) {
         const uint64_t startedAt = platform::ProcessClock().NowMicroseconds();
         blank = CheckBlank(programmer);
         AskForAttentionAfter(startedAt);
+        // A part that stopped answering in the check has no option bits to show.
+        ShowOptionBitLines(displayedDevice.name);
     }
     ui->promBlankLine->setText(QString::fromStdString(BlankLine(blank)));
 
@@ -317,12 +322,23 @@ void MainDialog::UpdatePromPanel(bool withBlankCheck) {
     ShowChecksum(programmer.checksum);
 }
 
+void MainDialog::ShowPartLines() {
+    ui->wordSizeLine->setText(QString::fromStdString(part_text::WordSize(displayedDevice.wordSize)));
+    ShowOptionBitLines(displayedDevice.name);
+    ui->promNameLine->setText(QString::fromStdString(part_text::PromName(displayedDevice.name)));
+    ui->promSizeLine->setText(QString::fromStdString(part_text::PromSize(displayedDevice.sizeBits)));
+}
+
+void MainDialog::ClearOptionBitLines() {
+    ui->resetActiveLine->setText("Reset Active:");
+    ui->busyPinLine->setText(" ");
+    ui->expressOutputLine->setText(" ");
+}
+
 void MainDialog::ShowOptionBitLines(const std::string& deviceName) {
     if (!programmer.optionBitsKnown) {
         // Another part's bits, or bits read from a part that then stopped answering, would mislead.
-        ui->resetActiveLine->setText("Reset Active:");
-        ui->busyPinLine->setText(" ");
-        ui->expressOutputLine->setText(" ");
+        ClearOptionBitLines();
         return;
     }
     ui->resetActiveLine->setText(QString::fromStdString(part_text::ResetActiveInPanel(programmer.resetPolarity)));

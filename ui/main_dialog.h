@@ -114,6 +114,9 @@ private:
     // again, and a change of type (and a part smaller than the buffer) needs the operator's
     // consent. False when programming must not go on; the device seen before is current then.
     bool ConfirmDeviceToProgram();
+    // False when an identification emptied a buffer that held a file or a read, and the operator
+    // does not agree to program it empty (the option bits alone).
+    bool MayProgramEmptyBuffer();
     // Checks that the part can take the buffer, runs ProgramDevice with `options` and tells the
     // operator how it went. False when programming ran and failed (the part may have changed).
     bool ProgramAndReport(uint32_t options);
@@ -129,9 +132,12 @@ private:
     // The close box or Quit asked to stop an operation: once nothing runs and no message is
     // left open, the station ends as Quit ends it.
     void QuitWhenIdle();
+    // The lines of the displayed device: name, size, word size and option bits.
+    void ShowPartLines();
     // The option-bit lines for the part in the socket: its reset polarity, and for the V family
     // its busy pin and express output; blank while they are not known.
     void ShowOptionBitLines(const std::string& deviceName);
+    void ClearOptionBitLines();
     // A load or save that named the buffer after a file leaves no unsaved read behind.
     void NoteBufferFileCommand();
     // The path of the one local file a drag carries; empty when it carries anything else or
@@ -174,6 +180,9 @@ private:
     bool readNotSaved = false;
     // The buffer holds a read that was stopped or failed: part PROM, part what was there before.
     bool readIncomplete = false;
+    // What the buffer held ("File - image.mcs") when the last identification emptied it; empty
+    // when it held nothing then.
+    std::string emptiedBufferHeld;
     // Port bases of the port selector's entries, in their order.
     std::vector<uint16_t> selectorPorts{0x378, 0x278, 0x3BC};
     friend class OperationInputFilter;

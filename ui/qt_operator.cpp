@@ -66,11 +66,15 @@ const char* const kLastFolderKey = "Last Folder";
 // which block, and none of them holds an image.
 bool IsSystemFolder(const std::string& folder) {
     std::error_code ignored;
-    const std::string real = std::filesystem::weakly_canonical(folder, ignored).string();
-    for (const char* system : {"/proc", "/sys", "/dev"}) {
-        const std::string top = system;
-        if (real == top || real.rfind(top + "/", 0) == 0) {
-            return true;
+    // As given (/proc/self/cwd leads elsewhere, but the picker would list it as /proc) and as
+    // it resolves (a link into /proc).
+    for (const std::string& path : {std::filesystem::path(folder).lexically_normal().string(),
+                                     std::filesystem::weakly_canonical(folder, ignored).string()}) {
+        for (const char* system : {"/proc", "/sys", "/dev"}) {
+            const std::string top = system;
+            if (path == top || path.rfind(top + "/", 0) == 0) {
+                return true;
+            }
         }
     }
     return false;

@@ -52,7 +52,7 @@ void MainDialog::OnProgramProm() {
     ui->expressOutputLine->setText(" ");
     SetOptionButtonsEnabled(false);
 
-    if (!ProgrammerAnswers() || !ConfirmDeviceToProgram()) {
+    if (!ProgrammerAnswers() || !ConfirmDeviceToProgram() || !MayProgramEmptyBuffer()) {
         ReEnableCommands();
         return;
     }
@@ -75,11 +75,22 @@ void MainDialog::OnProgramProm() {
     operatorServices.SetWaitCursor(false);
 }
 
+bool MainDialog::MayProgramEmptyBuffer() {
+    // An identification clears the buffer: a file loaded before it is gone, and the operator may
+    // not have seen the buffer line say so.
+    return programmer.bufferStateText != kEmptyBufferState || emptiedBufferHeld.empty() ||
+           operatorServices.ShowMessage("The buffer is empty: the last identification cleared it (it held " +
+                                            emptiedBufferHeld +
+                                            "). Program the PROM anyway? Its data stay erased; only the option bits "
+                                            "are programmed.",
+                                        "Empty Buffer", MessageIcon::Exclamation,
+                                        MessageButtons::YesNoDefaultNo) == MessageAnswer::Yes;
+}
+
 bool MainDialog::ConfirmDeviceToProgram() {
     const PromDevice* saved = programmer.currentDevice;
     // The part in the socket now, with the option bits it holds now: programming decides by them.
     const bool identified = programmer.IdentifyBeforeProgramming();
-    ShowOptionBitLines(identified ? programmer.currentDevice->name : saved->name);
     if (!identified) {
         programmer.currentDevice = saved;
         if (programmer.MustEnd()) {
@@ -90,13 +101,16 @@ bool MainDialog::ConfirmDeviceToProgram() {
                                          MessageIcon::None, MessageButtons::Ok);
         }
         // Whatever the panel said of the part shown is not known of what is in the socket now.
-        ui->promBlankLine->setText("PROM blank: Not checked");
+        ui->promBlankLine->setText(QString::fromStdString(BlankLine(BlankVerdict::NotChecked)));
         return false;
     }
     const PromDevice& found = *programmer.currentDevice;
     if (found.name == saved->name) {
+        ShowOptionBitLines(found.name);
         return true;
     }
+    // Nothing of the part shown is known of the one in the socket, nor the other way round.
+    ClearOptionBitLines();
     // A careless Enter must not commit a one-time part to what the operator did not look at.
     const auto ask = [this](const std::string& question, const std::string& caption) {
         return operatorServices.ShowMessage(question, caption, MessageIcon::Exclamation,
@@ -113,8 +127,16 @@ bool MainDialog::ConfirmDeviceToProgram() {
     }
     if (!goOn) {
         programmer.currentDevice = saved;
+        // The bits read are the socket's, not the shown part's.
+        programmer.optionBitsKnown = false;
+        ShowOptionBitLines(saved->name);
+        return false;
     }
-    return goOn;
+    // The part about to be programmed is the one shown from here on.
+    programmer.DescribeCurrentDevice(displayedDevice);
+    ShowPartLines();
+    ui->promBlankLine->setText(QString::fromStdString(BlankLine(BlankVerdict::NotChecked)));
+    return true;
 }
 
 bool MainDialog::ProgramAndReport(uint32_t options) {
