@@ -15,10 +15,8 @@
 #include "station/simulated_station.h"
 #include "ui/buffer_section_dialog.h"
 #include "ui/buffer_view_dialog.h"
-#include "ui/busy_prompt_dialog.h"
-#include "ui/output_prompt_dialog.h"
+#include "ui/option_prompt_dialog.h"
 #include "ui/prom_info_dialog.h"
-#include "ui/reset_prompt_dialog.h"
 
 namespace {
 
@@ -71,11 +69,11 @@ TEST_F(DialogScreenshots, BufferViewerAndSectionChooser) {
 }
 
 TEST_F(DialogScreenshots, OptionPrompts) {
-    ResetPromptDialog reset;
+    OptionPromptDialog reset(OptionPrompt::ResetPolarity);
     Save(reset, "reset_prompt");
-    BusyPromptDialog busy;
+    OptionPromptDialog busy(OptionPrompt::BusyPin);
     Save(busy, "busy_prompt");
-    OutputPromptDialog output;
+    OptionPromptDialog output(OptionPrompt::OutputMode);
     Save(output, "output_prompt");
 }
 

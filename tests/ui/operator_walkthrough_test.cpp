@@ -63,7 +63,7 @@ TEST_F(OperatorWalkthrough, LargestPartFromAnSrecCatImageToTheInformationDialog)
     ASSERT_TRUE(std::equal(image.begin(), image.end(), programmer.buffer.get()));
 
     // Program it, answering the three prompts: reset low, busy pulled down, parallel output.
-    operatorScript.promptAnswers = {-1, -1, -1};
+    operatorScript.promptAnswers = {PromptAnswer::Second, PromptAnswer::Second, PromptAnswer::Second};
     Click("programButton");
     ASSERT_EQ(OnlyMessage().text, "PROM programmed and verified successfully");
     EXPECT_EQ(OnlyMessage().caption, "Programming Complete");
