@@ -143,7 +143,7 @@ TEST_F(OperatorWalkthrough, LargestPartFromAnSrecCatImageToTheInformationDialog)
             QApplication::sendEvent(&Window(), &press);
         },
         [&texts](QWidget* dialog) {
-            for (const char* name : {"control1007", "control1010", "control1011", "control1013"}) {
+            for (const char* name : {"promNameLine", "resetActiveLine", "promBlankLine", "deviceCodeLine"}) {
                 texts << dialog->findChild<QLabel*>(name)->text();
             }
             qobject_cast<QDialog*>(dialog)->reject();
