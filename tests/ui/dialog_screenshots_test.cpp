@@ -56,7 +56,7 @@ TEST_F(DialogScreenshots, BufferViewerAndSectionChooser) {
     BufferViewDialog viewer(bytes.data(), 0x200000, nullptr, [](QWidget*, uint32_t) { return 2; });
     viewer.show();
     ASSERT_TRUE(viewer.Fill());
-    auto* list = viewer.findChild<QListView*>("control1013");
+    auto* list = viewer.findChild<QListView*>("bufferLines");
     for (int row : {2, 3}) {
         list->selectionModel()->select(list->model()->index(row, 0), QItemSelectionModel::Select);
     }
@@ -64,7 +64,7 @@ TEST_F(DialogScreenshots, BufferViewerAndSectionChooser) {
 
     BufferSectionDialog chooser(0x200000);
     Save(chooser, "buffer_section_chooser");
-    chooser.findChild<QComboBox*>("control1012")->setCurrentIndex(2);
+    chooser.findChild<QComboBox*>("beginningChooser")->setCurrentIndex(2);
     Save(chooser, "buffer_section_chooser_chosen");
 }
 

@@ -87,7 +87,7 @@ TEST_F(OperatorWalkthrough, LargestPartFromAnSrecCatImageToTheInformationDialog)
     // View the first screen and copy two lines to the clipboard.
     QGuiApplication::clipboard()->setText("untouched");
     auto copyTwoLinesAndClose = [](QWidget* viewer) {
-        auto* list = viewer->findChild<QListView*>("control1013");
+        auto* list = viewer->findChild<QListView*>("bufferLines");
         QItemSelectionModel* selection = list->selectionModel();
         selection->setCurrentIndex(list->model()->index(1, 0), QItemSelectionModel::Select);
         selection->setCurrentIndex(list->model()->index(0, 0), QItemSelectionModel::Select);
@@ -95,9 +95,9 @@ TEST_F(OperatorWalkthrough, LargestPartFromAnSrecCatImageToTheInformationDialog)
         qobject_cast<QDialog*>(viewer)->accept();
     };
     auto chooseFirstScreen = [&](QWidget* chooser) {
-        chooser->findChild<QComboBox*>("control1012")->setCurrentIndex(0);
+        chooser->findChild<QComboBox*>("beginningChooser")->setCurrentIndex(0);
         OnNextModalDialog(copyTwoLinesAndClose, chooser);
-        chooser->findChild<QPushButton*>("control1")->click();
+        chooser->findChild<QPushButton*>("viewButton")->click();
     };
     // The viewer may show before it asks for the section; the chooser is what to wait for.
     std::function<void(QWidget*)> untilChooser = [&](QWidget* modal) {

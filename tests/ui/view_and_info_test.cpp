@@ -60,7 +60,7 @@ TEST_F(ViewAndInfo, ReadFillsTheBufferLinesQuietlyAndTheViewerListsTheBuffer) {
 
     QStringList lines;
     const bool opened = WithModalDialog([this] { Click("viewBufferButton"); }, [&lines](QWidget* viewer) {
-        QAbstractItemModel* model = viewer->findChild<QListView*>("control1013")->model();
+        QAbstractItemModel* model = viewer->findChild<QListView*>("bufferLines")->model();
         for (int row = 0; row < model->rowCount(); ++row) {
             lines << model->index(row, 0).data().toString();
         }

@@ -207,8 +207,8 @@ void Tour(const QString& folder) {
     modal
         .Expect<BufferSectionDialog>("buffer-section.png",
                                      [](QWidget* chooser) {
-                                         Child<QComboBox>(chooser, "control1012")->setCurrentIndex(0);
-                                         Press(chooser, "control1");
+                                         Child<QComboBox>(chooser, "beginningChooser")->setCurrentIndex(0);
+                                         Press(chooser, "viewButton");
                                      })
         .Expect<BufferViewDialog>("buffer-viewer.png", Reject)
         .Run([&button] { button("viewBufferButton")->click(); });
