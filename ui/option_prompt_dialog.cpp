@@ -5,19 +5,21 @@
 
 namespace {
 
-struct PromptTexts {
+// What sets one prompt apart from the others.
+struct PromptDefinition {
     const char* title;
     const char* question;
-    const char* first;
-    const char* second;
+    const char* firstButton;
+    const char* secondButton;
     bool closeBox;
 };
 
 // One row per OptionPrompt, in its order.
-constexpr PromptTexts kPrompts[] = {
-    {"Reset Pin Program Setting", "How should the reset pin be programmed?", "Active &High", "Active &Low", false},
-    {"Busy Pin Program Setting", "How should the busy bit be programmed?", "Busy &Floating", "Busy &Pulled Down",
-     true},
+constexpr PromptDefinition kPrompts[] = {
+    {"Reset Pin Program Setting", "How should the reset pin be programmed?",
+     "Active &High", "Active &Low", false},
+    {"Busy Pin Program Setting", "How should the busy bit be programmed?",
+     "Busy &Floating", "Busy &Pulled Down", true},
     {"Serial-Parallel Output Pin Program Setting", "How should the serial-parallel output pin be programmed?",
      "&Serial Output", "&Parallel Output", true},
 };
@@ -26,15 +28,14 @@ constexpr PromptTexts kPrompts[] = {
 
 OptionPromptDialog::OptionPromptDialog(OptionPrompt prompt, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::OptionPromptDialog>()) {
-    const PromptTexts& texts = kPrompts[static_cast<int>(prompt)];
+    const PromptDefinition& definition = kPrompts[static_cast<int>(prompt)];
     ui->setupUi(this);
-    setWindowTitle(texts.title);
-    ui->question->setText(texts.question);
-    ui->firstButton->setText(texts.first);
-    ui->secondButton->setText(texts.second);
+    setWindowTitle(definition.title);
+    ui->question->setText(definition.question);
+    ui->firstButton->setText(definition.firstButton);
+    ui->secondButton->setText(definition.secondButton);
     FitWidthToCaption(*this);
-    if (!texts.closeBox) {
-        // Only the buttons and Escape answer this prompt.
+    if (!definition.closeBox) {
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     }
     // Abort, Escape and the close box reject the dialog.

@@ -8,8 +8,8 @@ namespace Ui {
 class OptionPromptDialog;
 }
 
-// A modal question about one option bit: its first button leaves the bit, its second programs
-// it, Abort (also Escape and the close box) gives up programming.
+// The modal question about one option bit: title, question and the two answer buttons come
+// from the prompt it asks; the third button is Abort.
 class OptionPromptDialog : public QDialog {
     Q_OBJECT
 
