@@ -46,7 +46,7 @@ void BM_ViewerOpensOnLargestBuffer(benchmark::State& state) {
         viewer.Fill();
         QApplication::processEvents();
         viewer.repaint();
-        benchmark::DoNotOptimize(viewer.findChild<QListView*>("control1013")->model()->rowCount());
+        benchmark::DoNotOptimize(viewer.findChild<QListView*>("bufferLines")->model()->rowCount());
     }
     state.SetItemsProcessed(state.iterations() * BufferLineCount(kLargestBuffer, 0));
 }

@@ -8,6 +8,11 @@ enum class MessageIcon { None, Stop, Exclamation, Information, Warning };
 // Every question defaults to No: a careless Enter must not do the harmful thing.
 enum class MessageButtons { Ok, YesNoDefaultNo };
 enum class MessageAnswer { Ok, Yes, No };
+// The option bits the program command asks about when their pair in the window is unset.
+enum class OptionPrompt { ResetPolarity, BusyPin, OutputMode };
+// A prompt's first button leaves the bit as it is, its second programs it; Abort (also Escape
+// and the close box) programs nothing at all.
+enum class PromptAnswer { First, Second, Abort };
 
 class OperatorServices {
 public:
@@ -24,10 +29,7 @@ public:
     // worked counts, so a failed save never becomes the pickers' folder.
     virtual void RememberFolderOf(const std::string& path) = 0;
 
-    // The option prompts answer 1 for the first button, -1 for the second, 0 for Abort.
-    virtual int AskResetPolarity() = 0;
-    virtual int AskBusyPin() = 0;
-    virtual int AskOutputMode() = 0;
+    virtual PromptAnswer AskOption(OptionPrompt prompt) = 0;
 
     virtual void SetWaitCursor(bool on) = 0;
 };

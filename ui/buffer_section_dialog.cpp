@@ -15,14 +15,14 @@ BufferSectionDialog::BufferSectionDialog(uint32_t bufferLength, QWidget* parent)
     // stands for the screen beginning at k x one screen.
     const uint32_t screens = BufferScreenCount(bufferLength);
     for (uint32_t screen = 0; screen < screens; ++screen) {
-        ui->control1012->addItem(QString::asprintf("%06X ", screen * kBufferScreenBytes));
+        ui->beginningChooser->addItem(QString::asprintf("%06X ", screen * kBufferScreenBytes));
     }
-    ui->control1012->setCurrentIndex(-1);
-    ui->control1026->setText(QString::asprintf("%06X ", bufferLength));
-    ui->control1025->setText(QString::asprintf("%02X ", screens));
+    ui->beginningChooser->setCurrentIndex(-1);
+    ui->bufferSizeValue->setText(QString::asprintf("%06X ", bufferLength));
+    ui->screensValue->setText(QString::asprintf("%02X ", screens));
 
-    connect(ui->control1, &QPushButton::clicked, this, [this] { done(ui->control1012->currentIndex()); });
-    connect(ui->control2, &QPushButton::clicked, this, &BufferSectionDialog::reject);
+    connect(ui->viewButton, &QPushButton::clicked, this, [this] { done(ui->beginningChooser->currentIndex()); });
+    connect(ui->cancelButton, &QPushButton::clicked, this, &BufferSectionDialog::reject);
 }
 
 BufferSectionDialog::~BufferSectionDialog() = default;

@@ -44,15 +44,15 @@ BufferViewDialog::BufferViewDialog(const uint8_t* bytes, uint32_t byteCount, QWi
     // Modal from the moment exec() shows it, before the fill and the section chooser.
     setModal(true);
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    ui->control1013->setModel(model);
-    ui->control1013->installEventFilter(this);
+    ui->bufferLines->setModel(model);
+    ui->bufferLines->installEventFilter(this);
 
     // Wide enough for a full line beside the scroll bar, about fifteen lines high.
     const QFontMetrics metrics(font());
     const int listWidth = metrics.horizontalAdvance(QString(kBufferFullLineLength + 2, QLatin1Char('0'))) +
-                          ui->control1013->verticalScrollBar()->sizeHint().width() +
-                          2 * ui->control1013->frameWidth();
-    ui->control1013->setMinimumWidth(listWidth);
+                          ui->bufferLines->verticalScrollBar()->sizeHint().width() +
+                          2 * ui->bufferLines->frameWidth();
+    ui->bufferLines->setMinimumWidth(listWidth);
     resize(sizeHint().width(), metrics.lineSpacing() * 15);
 }
 
@@ -68,8 +68,8 @@ int BufferViewDialog::exec() {
 }
 
 bool BufferViewDialog::Fill() {
-    ui->control1030->setRange(0, 100);
-    ui->control1030->setValue(0);
+    ui->loadingProgress->setRange(0, 100);
+    ui->loadingProgress->setValue(0);
     ui->listOrLoading->setCurrentWidget(ui->loadingPage);
     model->SetBuffer(nullptr, 0, 0);
 
@@ -87,10 +87,10 @@ bool BufferViewDialog::Fill() {
     model->SetBuffer(data, length, start);
     for (const FillProgressStep& step : FillProgressSteps(length, start)) {
         model->ShowLines(static_cast<int>(step.line));
-        ui->control1030->setValue(static_cast<int>(step.percent));
+        ui->loadingProgress->setValue(static_cast<int>(step.percent));
     }
     model->ShowLines(model->LineCount());
-    ui->listOrLoading->setCurrentWidget(ui->control1013);
+    ui->listOrLoading->setCurrentWidget(ui->bufferLines);
     return true;
 }
 
@@ -99,7 +99,7 @@ void BufferViewDialog::CopySelectedLines() {
     {
         WaitCursorGuard waitCursor;
         // The selection comes back in the order the lines were clicked.
-        QModelIndexList rows = ui->control1013->selectionModel()->selectedRows();
+        QModelIndexList rows = ui->bufferLines->selectionModel()->selectedRows();
         if (rows.isEmpty()) {
             return;
         }
@@ -124,7 +124,7 @@ void BufferViewDialog::CopySelectedLines() {
 }
 
 bool BufferViewDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ui->control1013 && event->type() == QEvent::KeyPress &&
+    if (watched == ui->bufferLines && event->type() == QEvent::KeyPress &&
         IsCopyKey(*static_cast<QKeyEvent*>(event))) {
         // Taken here: the list's own Ctrl+C would copy only its current line over ours.
         CopySelectedLines();

@@ -1,18 +1,26 @@
 #pragma once
 #include <QDialog>
+#include <memory>
 
-class QPushButton;
+#include "buffer/operator_services.h"
 
-// A modal question about one option bit, with three answers: 1 for its first button, -1 for
-// its second, 0 for Abort (also Escape and the close box).
+namespace Ui {
+class OptionPromptDialog;
+}
+
+// The modal question about one option bit: title, question and the two answer buttons come
+// from the prompt it asks; the third button is Abort.
 class OptionPromptDialog : public QDialog {
     Q_OBJECT
 
 public:
-    // Runs the prompt modally and returns the answer.
-    int Ask();
+    explicit OptionPromptDialog(OptionPrompt prompt, QWidget* parent = nullptr);
+    ~OptionPromptDialog() override;
 
-protected:
-    explicit OptionPromptDialog(QWidget* parent);
-    void ConnectAnswers(QPushButton* first, QPushButton* second, QPushButton* abort);
+    // Runs the prompt modally and returns the answer.
+    PromptAnswer Ask();
+
+private:
+    std::unique_ptr<Ui::OptionPromptDialog> ui;
+    PromptAnswer answer = PromptAnswer::Abort;
 };

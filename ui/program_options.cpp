@@ -5,16 +5,16 @@
 
 namespace {
 
-// A set pair's second button, or the prompt's second answer for an unset pair, asks for `flag`.
-// False when the operator aborted the prompt.
-template <typename Ask>
-bool TakeOption(int choice, Ask ask, uint32_t flag, ProgramOptions& options) {
+// A set pair's second button, or the second answer to the prompt of an unset pair, asks for
+// `flag`. False when the operator aborted the prompt.
+bool TakeOption(int choice, OptionPrompt prompt, uint32_t flag, OperatorServices& operatorServices,
+                ProgramOptions& options) {
     if (choice == -1) {
-        const int answer = ask();
-        if (answer == 0) {
+        const PromptAnswer answer = operatorServices.AskOption(prompt);
+        if (answer == PromptAnswer::Abort) {
             return false;
         }
-        if (answer == -1) {
+        if (answer == PromptAnswer::Second) {
             options.word |= flag;
         }
     } else if (choice == 1) {
@@ -28,13 +28,12 @@ bool TakeOption(int choice, Ask ask, uint32_t flag, ProgramOptions& options) {
 ProgramOptions GatherProgramOptions(const OptionChoices& choices, bool vFamilyDevice, OperatorServices& operatorServices) {
     ProgramOptions options{PROGRAM_ARRAY, false};
     options.aborted =
-        !TakeOption(choices.reset, [&] { return operatorServices.AskResetPolarity(); }, PROGRAM_RESET_LOW, options);
+        !TakeOption(choices.reset, OptionPrompt::ResetPolarity, PROGRAM_RESET_LOW, operatorServices, options);
     if (vFamilyDevice && !options.aborted) {
         // An abort of the busy prompt leaves the output prompt unasked.
         options.aborted =
-            !TakeOption(choices.busy, [&] { return operatorServices.AskBusyPin(); }, PROGRAM_BUSY_PULLDOWN, options) ||
-            !TakeOption(choices.output, [&] { return operatorServices.AskOutputMode(); }, PROGRAM_EXPRESS_PARALLEL,
-                        options);
+            !TakeOption(choices.busy, OptionPrompt::BusyPin, PROGRAM_BUSY_PULLDOWN, operatorServices, options) ||
+            !TakeOption(choices.output, OptionPrompt::OutputMode, PROGRAM_EXPRESS_PARALLEL, operatorServices, options);
     }
     return options;
 }

@@ -21,14 +21,14 @@ PromInfoDialog::~PromInfoDialog() = default;
 void PromInfoDialog::Fill(Programmer& programmer) {
     WaitCursorGuard waitCursor;
     const auto show = [](QLabel* line, const std::string& text) { line->setText(QString::fromStdString(text)); };
-    show(ui->control1009, part_text::WordSize(displayedDevice.wordSize));
+    show(ui->wordSizeLine, part_text::WordSize(displayedDevice.wordSize));
     // Bits read from a part that then stopped answering are nobody's: the line keeps its label.
     if (programmer.optionBitsKnown) {
-        show(ui->control1010, part_text::ResetActive(programmer.resetPolarity));
+        show(ui->resetActiveLine, part_text::ResetActive(programmer.resetPolarity));
     }
-    show(ui->control1007, part_text::PromName(displayedDevice.name));
-    show(ui->control1008, part_text::PromSize(displayedDevice.sizeBits));
-    show(ui->control1011, BlankLine(CheckBlank(programmer)));
-    show(ui->control1012, part_text::ManufacturerCode());
-    show(ui->control1013, part_text::DeviceCode(programmer.currentDevice->idCode));
+    show(ui->promNameLine, part_text::PromName(displayedDevice.name));
+    show(ui->promSizeLine, part_text::PromSize(displayedDevice.sizeBits));
+    show(ui->promBlankLine, BlankLine(CheckBlank(programmer)));
+    show(ui->manufacturerCodeLine, part_text::ManufacturerCode());
+    show(ui->deviceCodeLine, part_text::DeviceCode(programmer.currentDevice->idCode));
 }

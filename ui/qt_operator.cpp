@@ -9,11 +9,9 @@
 
 #include "link/operator_notice.h"
 #include "platform/profile_file.h"
-#include "ui/busy_prompt_dialog.h"
 #include "ui/dialog_owner.h"
 #include "ui/file_filter.h"
-#include "ui/output_prompt_dialog.h"
-#include "ui/reset_prompt_dialog.h"
+#include "ui/option_prompt_dialog.h"
 
 namespace {
 
@@ -143,16 +141,8 @@ std::string QtOperator::AskFileToSave(const std::string& filter, const std::stri
     return AskFile(true, filter, defaultExtension);
 }
 
-int QtOperator::AskResetPolarity() {
-    return ResetPromptDialog(DialogOwner()).Ask();
-}
-
-int QtOperator::AskBusyPin() {
-    return BusyPromptDialog(DialogOwner()).Ask();
-}
-
-int QtOperator::AskOutputMode() {
-    return OutputPromptDialog(DialogOwner()).Ask();
+PromptAnswer QtOperator::AskOption(OptionPrompt prompt) {
+    return OptionPromptDialog(prompt, DialogOwner()).Ask();
 }
 
 void QtOperator::SetWaitCursor(bool on) {

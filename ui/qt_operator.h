@@ -19,9 +19,7 @@ public:
     std::string AskFileToOpen(const std::string& filter, const std::string& defaultExtension) override;
     std::string AskFileToSave(const std::string& filter, const std::string& defaultExtension) override;
     void RememberFolderOf(const std::string& path) override;
-    int AskResetPolarity() override;
-    int AskBusyPin() override;
-    int AskOutputMode() override;
+    PromptAnswer AskOption(OptionPrompt prompt) override;
     void SetWaitCursor(bool on) override;
 
 private:

@@ -26,7 +26,7 @@ std::vector<uint8_t> CountingBuffer(uint32_t length) {
 }
 
 QListView* List(QWidget* viewer) {
-    return viewer->findChild<QListView*>("control1013");
+    return viewer->findChild<QListView*>("bufferLines");
 }
 
 QStringList ListedLines(QWidget* viewer) {
@@ -91,8 +91,8 @@ TEST(BufferViewer, ListsSmallBuffersWholeWithAShortLastLine) {
         ASSERT_EQ(lines.size(), c.lines);
         EXPECT_EQ(lines.front(), "000000: 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F ");
         EXPECT_EQ(lines.back(), c.last);
-        EXPECT_TRUE(viewer.findChild<QProgressBar*>("control1030")->isHidden() ||
-                    !viewer.findChild<QProgressBar*>("control1030")->isVisibleTo(&viewer));
+        EXPECT_TRUE(viewer.findChild<QProgressBar*>("loadingProgress")->isHidden() ||
+                    !viewer.findChild<QProgressBar*>("loadingProgress")->isVisibleTo(&viewer));
         EXPECT_TRUE(List(&viewer)->isVisibleTo(&viewer));
     }
 }
@@ -112,7 +112,7 @@ TEST(BufferViewer, LargestBufferListsFromTheChosenScreenToTheEnd) {
         return 2;
     });
     std::vector<int> progress;
-    QObject::connect(viewer.findChild<QProgressBar*>("control1030"), &QProgressBar::valueChanged,
+    QObject::connect(viewer.findChild<QProgressBar*>("loadingProgress"), &QProgressBar::valueChanged,
                      [&](int value) { progress.push_back(value); });
 
     ASSERT_TRUE(viewer.Fill());
@@ -142,9 +142,9 @@ TEST(BufferViewer, EmptyBufferListsNothing) {
 TEST(BufferSectionChooser, OffersEveryScreenOfTheLargestBuffer) {
     BufferSectionDialog chooser(0x200000);
     EXPECT_EQ(chooser.windowTitle(), "Display Buffer Section ");
-    EXPECT_EQ(chooser.findChild<QLabel*>("control1026")->text(), "200000 ");
-    EXPECT_EQ(chooser.findChild<QLabel*>("control1025")->text(), "05 ");
-    auto* beginnings = chooser.findChild<QComboBox*>("control1012");
+    EXPECT_EQ(chooser.findChild<QLabel*>("bufferSizeValue")->text(), "200000 ");
+    EXPECT_EQ(chooser.findChild<QLabel*>("screensValue")->text(), "05 ");
+    auto* beginnings = chooser.findChild<QComboBox*>("beginningChooser");
     QStringList entries;
     for (int i = 0; i < beginnings->count(); ++i) {
         entries << beginnings->itemText(i);
@@ -153,8 +153,8 @@ TEST(BufferSectionChooser, OffersEveryScreenOfTheLargestBuffer) {
     EXPECT_EQ(beginnings->currentIndex(), -1);
 
     BufferSectionDialog twoScreens(0x80000);
-    EXPECT_EQ(twoScreens.findChild<QComboBox*>("control1012")->count(), 2);
-    EXPECT_EQ(twoScreens.findChild<QLabel*>("control1025")->text(), "02 ");
+    EXPECT_EQ(twoScreens.findChild<QComboBox*>("beginningChooser")->count(), 2);
+    EXPECT_EQ(twoScreens.findChild<QLabel*>("screensValue")->text(), "02 ");
 }
 
 TEST(BufferSectionChooser, AnswersTheChosenIndexOrMinusOne) {
@@ -165,14 +165,14 @@ TEST(BufferSectionChooser, AnswersTheChosenIndexOrMinusOne) {
     };
     auto button = [](QWidget* d, const char* name) { return d->findChild<QPushButton*>(name); };
     EXPECT_EQ(run([&](QWidget* d) {
-                  d->findChild<QComboBox*>("control1012")->setCurrentIndex(3);
-                  button(d, "control1")->click();
+                  d->findChild<QComboBox*>("beginningChooser")->setCurrentIndex(3);
+                  button(d, "viewButton")->click();
               }),
               3);
-    EXPECT_EQ(run([&](QWidget* d) { button(d, "control1")->click(); }), -1);
+    EXPECT_EQ(run([&](QWidget* d) { button(d, "viewButton")->click(); }), -1);
     EXPECT_EQ(run([&](QWidget* d) {
-                  d->findChild<QComboBox*>("control1012")->setCurrentIndex(3);
-                  button(d, "control2")->click();
+                  d->findChild<QComboBox*>("beginningChooser")->setCurrentIndex(3);
+                  button(d, "cancelButton")->click();
               }),
               -1);
     EXPECT_EQ(run([](QWidget* d) { PressKey(d, Qt::Key_Escape); }), -1);
@@ -189,10 +189,10 @@ TEST(BufferViewer, RunsTheRealChooserAndClosesOnEnter) {
     };
     auto chooseThirdScreen = [&](QWidget* chooser) {
         ASSERT_NE(qobject_cast<BufferSectionDialog*>(chooser), nullptr);
-        chooser->findChild<QComboBox*>("control1012")->setCurrentIndex(2);
+        chooser->findChild<QComboBox*>("beginningChooser")->setCurrentIndex(2);
         // The viewer's own loop comes next; it is the modal dialog once the chooser is gone.
         OnNextModalDialog(closeViewer, chooser);
-        chooser->findChild<QPushButton*>("control1")->click();
+        chooser->findChild<QPushButton*>("viewButton")->click();
     };
     OnNextModalDialog(chooseThirdScreen, &viewer);
     EXPECT_EQ(viewer.exec(), QDialog::Accepted);

@@ -15,10 +15,8 @@
 #include "station/simulated_station.h"
 #include "ui/buffer_section_dialog.h"
 #include "ui/buffer_view_dialog.h"
-#include "ui/busy_prompt_dialog.h"
-#include "ui/output_prompt_dialog.h"
+#include "ui/option_prompt_dialog.h"
 #include "ui/prom_info_dialog.h"
-#include "ui/reset_prompt_dialog.h"
 
 namespace {
 
@@ -58,7 +56,7 @@ TEST_F(DialogScreenshots, BufferViewerAndSectionChooser) {
     BufferViewDialog viewer(bytes.data(), 0x200000, nullptr, [](QWidget*, uint32_t) { return 2; });
     viewer.show();
     ASSERT_TRUE(viewer.Fill());
-    auto* list = viewer.findChild<QListView*>("control1013");
+    auto* list = viewer.findChild<QListView*>("bufferLines");
     for (int row : {2, 3}) {
         list->selectionModel()->select(list->model()->index(row, 0), QItemSelectionModel::Select);
     }
@@ -66,16 +64,16 @@ TEST_F(DialogScreenshots, BufferViewerAndSectionChooser) {
 
     BufferSectionDialog chooser(0x200000);
     Save(chooser, "buffer_section_chooser");
-    chooser.findChild<QComboBox*>("control1012")->setCurrentIndex(2);
+    chooser.findChild<QComboBox*>("beginningChooser")->setCurrentIndex(2);
     Save(chooser, "buffer_section_chooser_chosen");
 }
 
 TEST_F(DialogScreenshots, OptionPrompts) {
-    ResetPromptDialog reset;
+    OptionPromptDialog reset(OptionPrompt::ResetPolarity);
     Save(reset, "reset_prompt");
-    BusyPromptDialog busy;
+    OptionPromptDialog busy(OptionPrompt::BusyPin);
     Save(busy, "busy_prompt");
-    OutputPromptDialog output;
+    OptionPromptDialog output(OptionPrompt::OutputMode);
     Save(output, "output_prompt");
 }
 

@@ -193,8 +193,8 @@ TEST_F(MainWindowControls, WindowMenuOpensTheAboutBox) {
         ASSERT_NE(about, nullptr);
         caption = about->windowTitle().toStdString();
         product = about->findChild<QLabel*>("aboutProduct")->text().toStdString();
-        version = about->findChild<QLabel*>("control1027")->text().toStdString();
-        date = about->findChild<QLabel*>("control1028")->text().toStdString();
+        version = about->findChild<QLabel*>("aboutVersion")->text().toStdString();
+        date = about->findChild<QLabel*>("aboutDate")->text().toStdString();
         EXPECT_FALSE(about->findChild<QLabel*>("aboutIcon")->pixmap().isNull());
         about->accept();
     });

@@ -63,7 +63,7 @@ TEST_F(OperatorWalkthrough, LargestPartFromAnSrecCatImageToTheInformationDialog)
     ASSERT_TRUE(std::equal(image.begin(), image.end(), programmer.buffer.get()));
 
     // Program it, answering the three prompts: reset low, busy pulled down, parallel output.
-    operatorScript.promptAnswers = {-1, -1, -1};
+    operatorScript.promptAnswers = {PromptAnswer::Second, PromptAnswer::Second, PromptAnswer::Second};
     Click("programButton");
     ASSERT_EQ(OnlyMessage().text, "PROM programmed and verified successfully");
     EXPECT_EQ(OnlyMessage().caption, "Programming Complete");
@@ -87,7 +87,7 @@ TEST_F(OperatorWalkthrough, LargestPartFromAnSrecCatImageToTheInformationDialog)
     // View the first screen and copy two lines to the clipboard.
     QGuiApplication::clipboard()->setText("untouched");
     auto copyTwoLinesAndClose = [](QWidget* viewer) {
-        auto* list = viewer->findChild<QListView*>("control1013");
+        auto* list = viewer->findChild<QListView*>("bufferLines");
         QItemSelectionModel* selection = list->selectionModel();
         selection->setCurrentIndex(list->model()->index(1, 0), QItemSelectionModel::Select);
         selection->setCurrentIndex(list->model()->index(0, 0), QItemSelectionModel::Select);
@@ -95,9 +95,9 @@ TEST_F(OperatorWalkthrough, LargestPartFromAnSrecCatImageToTheInformationDialog)
         qobject_cast<QDialog*>(viewer)->accept();
     };
     auto chooseFirstScreen = [&](QWidget* chooser) {
-        chooser->findChild<QComboBox*>("control1012")->setCurrentIndex(0);
+        chooser->findChild<QComboBox*>("beginningChooser")->setCurrentIndex(0);
         OnNextModalDialog(copyTwoLinesAndClose, chooser);
-        chooser->findChild<QPushButton*>("control1")->click();
+        chooser->findChild<QPushButton*>("viewButton")->click();
     };
     // The viewer may show before it asks for the section; the chooser is what to wait for.
     std::function<void(QWidget*)> untilChooser = [&](QWidget* modal) {
@@ -143,7 +143,7 @@ TEST_F(OperatorWalkthrough, LargestPartFromAnSrecCatImageToTheInformationDialog)
             QApplication::sendEvent(&Window(), &press);
         },
         [&texts](QWidget* dialog) {
-            for (const char* name : {"control1007", "control1010", "control1011", "control1013"}) {
+            for (const char* name : {"promNameLine", "resetActiveLine", "promBlankLine", "deviceCodeLine"}) {
                 texts << dialog->findChild<QLabel*>(name)->text();
             }
             qobject_cast<QDialog*>(dialog)->reject();

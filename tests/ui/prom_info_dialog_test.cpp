@@ -15,8 +15,8 @@ namespace {
 // The seven texts, top to bottom.
 QStringList Texts(const PromInfoDialog& dialog) {
     QStringList texts;
-    for (const char* name : {"control1007", "control1008", "control1009", "control1010", "control1011",
-                             "control1012", "control1013"}) {
+    for (const char* name : {"promNameLine", "promSizeLine", "wordSizeLine", "resetActiveLine", "promBlankLine",
+                             "manufacturerCodeLine", "deviceCodeLine"}) {
         texts << dialog.findChild<QLabel*>(name)->text();
     }
     return texts;

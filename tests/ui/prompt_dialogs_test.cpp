@@ -14,16 +14,14 @@
 #include "engine/programmer.h"
 #include "platform/platform_value.h"
 #include "ui/buffer_section_dialog.h"
-#include "ui/busy_prompt_dialog.h"
+#include "ui/option_prompt_dialog.h"
 #include "ui/prom_info_dialog.h"
-#include "ui/output_prompt_dialog.h"
-#include "ui/reset_prompt_dialog.h"
 
 namespace {
 
 struct PromptCase {
     const char* name;
-    std::function<std::unique_ptr<OptionPromptDialog>()> make;
+    OptionPrompt prompt;
     const char* title;
     const char* question;
     const char* first;
@@ -32,12 +30,11 @@ struct PromptCase {
 
 std::vector<PromptCase> Prompts() {
     return {
-        {"Reset", [] { return std::make_unique<ResetPromptDialog>(); }, "Reset Pin Program Setting",
+        {"Reset", OptionPrompt::ResetPolarity, "Reset Pin Program Setting",
          "How should the reset pin be programmed?", "Active &High", "Active &Low"},
-        {"Busy", [] { return std::make_unique<BusyPromptDialog>(); }, "Busy Pin Program Setting",
+        {"Busy", OptionPrompt::BusyPin, "Busy Pin Program Setting",
          "How should the busy bit be programmed?", "Busy &Floating", "Busy &Pulled Down"},
-        {"Output", [] { return std::make_unique<OutputPromptDialog>(); },
-         "Serial-Parallel Output Pin Program Setting",
+        {"Output", OptionPrompt::OutputMode, "Serial-Parallel Output Pin Program Setting",
          "How should the serial-parallel output pin be programmed?", "&Serial Output", "&Parallel Output"},
     };
 }
@@ -60,7 +57,7 @@ std::vector<std::string> ButtonsLeftToRight(QWidget* dialog) {
 // The buttons in the order Tab visits them, from the first one.
 std::vector<std::string> ButtonTabOrder(QWidget* dialog) {
     std::vector<std::string> order;
-    QWidget* first = Button(dialog, "control1");
+    QWidget* first = Button(dialog, "firstButton");
     QWidget* widget = first;
     do {
         if (qobject_cast<QPushButton*>(widget) && (widget->focusPolicy() & Qt::TabFocus)) {
@@ -71,8 +68,8 @@ std::vector<std::string> ButtonTabOrder(QWidget* dialog) {
     return order;
 }
 
-int AskAndAct(const PromptCase& prompt, std::function<void(QWidget*)> act) {
-    auto dialog = prompt.make();
+PromptAnswer AskAndAct(const PromptCase& prompt, std::function<void(QWidget*)> act) {
+    auto dialog = std::make_unique<OptionPromptDialog>(prompt.prompt);
     OnNextModalDialog(std::move(act));
     return dialog->Ask();
 }
@@ -81,44 +78,44 @@ int AskAndAct(const PromptCase& prompt, std::function<void(QWidget*)> act) {
 TEST(OptionPrompts, ShowTheirTextsButtonsAndTabOrder) {
     for (const PromptCase& prompt : Prompts()) {
         SCOPED_TRACE(prompt.name);
-        auto dialog = prompt.make();
+        auto dialog = std::make_unique<OptionPromptDialog>(prompt.prompt);
         EXPECT_EQ(dialog->windowTitle(), prompt.title);
         EXPECT_EQ(dialog->findChild<QLabel*>("question")->text(), prompt.question);
-        ASSERT_NE(Button(dialog.get(), "control1"), nullptr);
-        EXPECT_EQ(Button(dialog.get(), "control1")->text(), prompt.first);
-        EXPECT_EQ(Button(dialog.get(), "control3")->text(), prompt.second);
-        EXPECT_EQ(Button(dialog.get(), "control2")->text(), "&Abort");
-        EXPECT_TRUE(Button(dialog.get(), "control1")->isDefault());
+        ASSERT_NE(Button(dialog.get(), "firstButton"), nullptr);
+        EXPECT_EQ(Button(dialog.get(), "firstButton")->text(), prompt.first);
+        EXPECT_EQ(Button(dialog.get(), "secondButton")->text(), prompt.second);
+        EXPECT_EQ(Button(dialog.get(), "abortButton")->text(), "&Abort");
+        EXPECT_TRUE(Button(dialog.get(), "firstButton")->isDefault());
         dialog->show();
         EXPECT_EQ(ButtonTabOrder(dialog.get()), ButtonsLeftToRight(dialog.get()));
     }
 }
 
 TEST(OptionPrompts, OutputPromptKeepsAbortRightmost) {
-    OutputPromptDialog dialog;
+    OptionPromptDialog dialog(OptionPrompt::OutputMode);
     dialog.show();
-    EXPECT_LT(Button(&dialog, "control1")->x(), Button(&dialog, "control3")->x());
-    EXPECT_LT(Button(&dialog, "control3")->x(), Button(&dialog, "control2")->x());
+    EXPECT_LT(Button(&dialog, "firstButton")->x(), Button(&dialog, "secondButton")->x());
+    EXPECT_LT(Button(&dialog, "secondButton")->x(), Button(&dialog, "abortButton")->x());
 }
 
 TEST(OptionPrompts, OnlyTheResetPromptLacksACloseBox) {
-    ResetPromptDialog reset;
-    BusyPromptDialog busy;
+    OptionPromptDialog reset(OptionPrompt::ResetPolarity);
+    OptionPromptDialog busy(OptionPrompt::BusyPin);
     EXPECT_FALSE(reset.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_TRUE(reset.windowFlags() & Qt::CustomizeWindowHint);
     EXPECT_FALSE(busy.windowFlags() & Qt::CustomizeWindowHint);
 }
 
-TEST(OptionPrompts, AnswerOneMinusOneOrZero) {
+TEST(OptionPrompts, AnswerFirstSecondOrAbort) {
     for (const PromptCase& prompt : Prompts()) {
         SCOPED_TRACE(prompt.name);
-        EXPECT_EQ(AskAndAct(prompt, [](QWidget* d) { Button(d, "control1")->click(); }), 1);
-        EXPECT_EQ(AskAndAct(prompt, [](QWidget* d) { Button(d, "control3")->click(); }), -1);
-        EXPECT_EQ(AskAndAct(prompt, [](QWidget* d) { Button(d, "control2")->click(); }), 0);
-        EXPECT_EQ(AskAndAct(prompt, [](QWidget* d) { PressKey(d, Qt::Key_Escape); }), 0);
-        EXPECT_EQ(AskAndAct(prompt, [](QWidget* d) { d->close(); }), 0);
+        EXPECT_EQ(AskAndAct(prompt, [](QWidget* d) { Button(d, "firstButton")->click(); }), PromptAnswer::First);
+        EXPECT_EQ(AskAndAct(prompt, [](QWidget* d) { Button(d, "secondButton")->click(); }), PromptAnswer::Second);
+        EXPECT_EQ(AskAndAct(prompt, [](QWidget* d) { Button(d, "abortButton")->click(); }), PromptAnswer::Abort);
+        EXPECT_EQ(AskAndAct(prompt, [](QWidget* d) { PressKey(d, Qt::Key_Escape); }), PromptAnswer::Abort);
+        EXPECT_EQ(AskAndAct(prompt, [](QWidget* d) { d->close(); }), PromptAnswer::Abort);
         // Enter presses the default button.
-        EXPECT_EQ(AskAndAct(prompt, [](QWidget* d) { PressKey(d, Qt::Key_Return); }), 1);
+        EXPECT_EQ(AskAndAct(prompt, [](QWidget* d) { PressKey(d, Qt::Key_Return); }), PromptAnswer::First);
     }
 }
 
@@ -130,9 +127,9 @@ namespace {
 TEST(DialogCaptions, EveryDialogIsWideEnoughForItsCaption) {
     Programmer programmer(platform::kDirectPortFamilyVersion);
     std::vector<std::unique_ptr<QDialog>> dialogs;
-    dialogs.push_back(std::make_unique<ResetPromptDialog>());
-    dialogs.push_back(std::make_unique<BusyPromptDialog>());
-    dialogs.push_back(std::make_unique<OutputPromptDialog>());
+    for (OptionPrompt prompt : {OptionPrompt::ResetPolarity, OptionPrompt::BusyPin, OptionPrompt::OutputMode}) {
+        dialogs.push_back(std::make_unique<OptionPromptDialog>(prompt));
+    }
     dialogs.push_back(std::make_unique<PromInfoDialog>(programmer));
     dialogs.push_back(std::make_unique<BufferSectionDialog>(2268));
     const QFontMetrics metrics(QApplication::font());

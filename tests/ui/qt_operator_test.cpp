@@ -101,9 +101,9 @@ TEST(QtOperatorDialogs, BoxesAndDialogsStandCentredOnTheMainWindowAndBelongToIt)
         {"message box", [&] { operatorServices.ShowMessage("Quit anyway?", "Unsaved PROM Read", MessageIcon::Exclamation,
                                                            MessageButtons::YesNoDefaultNo); }},
         {"file picker", [&] { operatorServices.AskFileToOpen("All Files|*.*||", "*.mcs"); }},
-        {"reset prompt", [&] { operatorServices.AskResetPolarity(); }},
-        {"busy prompt", [&] { operatorServices.AskBusyPin(); }},
-        {"output prompt", [&] { operatorServices.AskOutputMode(); }},
+        {"reset prompt", [&] { operatorServices.AskOption(OptionPrompt::ResetPolarity); }},
+        {"busy prompt", [&] { operatorServices.AskOption(OptionPrompt::BusyPin); }},
+        {"output prompt", [&] { operatorServices.AskOption(OptionPrompt::OutputMode); }},
     };
     for (const auto& [what, ask] : asks) {
         SCOPED_TRACE(what);

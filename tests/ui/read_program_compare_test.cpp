@@ -68,7 +68,7 @@ TEST_F(ProgramCommand, PairsSetInAdvanceAskNothingAndOnlyTheResetChoiceCountsOut
 
 TEST_F(ProgramCommand, ResetPromptAnswersCountAndAnUnprogrammableChoiceFailsWithTheEngineText) {
     Identify("XC1718L");
-    operatorScript.promptAnswers = {-1};   // Active Low
+    operatorScript.promptAnswers = {PromptAnswer::Second};   // Active Low
     Click("programButton");
     EXPECT_EQ(operatorScript.promptsAsked, std::vector<std::string>{"reset"});
     ExpectMessage(OnlyMessage(), kProgrammed, "Programming Complete", MessageIcon::None);
@@ -76,7 +76,7 @@ TEST_F(ProgramCommand, ResetPromptAnswersCountAndAnUnprogrammableChoiceFailsWith
 
     // Active High for a part whose reset is already active low: refused before any pulse.
     operatorScript.messages.clear();
-    operatorScript.promptAnswers = {1};
+    operatorScript.promptAnswers = {PromptAnswer::First};
     const uint64_t pulses = simulated.programmer.PulsesGiven();
     Click("programButton");
     ExpectMessage(OnlyMessage(), "Device programmed. Reset polarity already active low. Nothing was programmed.",
@@ -89,7 +89,7 @@ TEST_F(ProgramCommand, ResetPromptAnswersCountAndAnUnprogrammableChoiceFailsWith
 
 TEST_F(ProgramCommand, AbortInThePromptProgramsNothing) {
     Identify("XC1765D");
-    operatorScript.promptAnswers = {0};
+    operatorScript.promptAnswers = {PromptAnswer::Abort};
     Click("programButton");
     EXPECT_EQ(operatorScript.promptsAsked, std::vector<std::string>{"reset"});
     ExpectMessage(OnlyMessage(), "Programming Aborted", "Program Options Not Entered", MessageIcon::Exclamation);
@@ -129,7 +129,7 @@ TEST_F(ProgramCommand, ATypeChangeNeedsConsentAndASmallerPartASecondOne) {
     // Yes to both: the new part is programmed and shown.
     operatorScript.messages.clear();
     operatorScript.answers = {MessageAnswer::Yes, MessageAnswer::Yes};
-    operatorScript.promptAnswers = {1};
+    operatorScript.promptAnswers = {PromptAnswer::First};
     Click("programButton");
     ASSERT_EQ(operatorScript.messages.size(), 3u);
     EXPECT_EQ(operatorScript.messages[2].text, kProgrammed);
@@ -138,7 +138,7 @@ TEST_F(ProgramCommand, ATypeChangeNeedsConsentAndASmallerPartASecondOne) {
 
     // The same type again: no question, although the buffer is larger than the part.
     operatorScript.messages.clear();
-    operatorScript.promptAnswers = {1};
+    operatorScript.promptAnswers = {PromptAnswer::First};
     Click("programButton");
     ExpectMessage(OnlyMessage(), kProgrammed, "Programming Complete", MessageIcon::None);
 }
@@ -147,7 +147,7 @@ TEST_F(ProgramCommand, ALargerNewPartAsksOnlyAboutTheTypeChange) {
     Identify("XC1718L");
     Swap("XC1765D");
     operatorScript.answers = {MessageAnswer::Yes};
-    operatorScript.promptAnswers = {1};
+    operatorScript.promptAnswers = {PromptAnswer::First};
     Click("programButton");
     ASSERT_EQ(operatorScript.messages.size(), 2u);
     EXPECT_EQ(operatorScript.messages[0].text,
@@ -184,7 +184,7 @@ TEST_F(ProgramCommand, AfterATypeChangeTheNewPartDecidesWhichOptionsAreAsked) {
     Identify("XC1765D");
     Swap("XC17V16");
     operatorScript.answers = {MessageAnswer::Yes};
-    operatorScript.promptAnswers = {-1, -1, -1};
+    operatorScript.promptAnswers = {PromptAnswer::Second, PromptAnswer::Second, PromptAnswer::Second};
     Click("programButton");
     EXPECT_EQ(operatorScript.promptsAsked, (std::vector<std::string>{"reset", "busy", "output"}));
     ASSERT_EQ(operatorScript.messages.size(), 2u);
@@ -206,7 +206,7 @@ TEST_F(ProgramCommand, AfterATypeChangeAwayFromTheVFamilyOnlyTheResetIsAsked) {
     Identify(shown);
     Swap("XC1765X or XC1765EL");
     operatorScript.answers = {MessageAnswer::Yes, MessageAnswer::Yes};
-    operatorScript.promptAnswers = {0};
+    operatorScript.promptAnswers = {PromptAnswer::Abort};
     Click("programButton");
     EXPECT_EQ(operatorScript.promptsAsked, std::vector<std::string>{"reset"});
     EXPECT_EQ(operatorScript.messages.back().text, "Programming Aborted");

@@ -51,9 +51,10 @@ public:
 
     void RememberFolderOf(const std::string& path) override { rememberedFiles.push_back(path); }
 
-    int AskResetPolarity() override { return NextPrompt("reset"); }
-    int AskBusyPin() override { return NextPrompt("busy"); }
-    int AskOutputMode() override { return NextPrompt("output"); }
+    PromptAnswer AskOption(OptionPrompt prompt) override {
+        const char* const names[] = {"reset", "busy", "output"};
+        return NextPrompt(names[static_cast<int>(prompt)]);
+    }
 
     void SetWaitCursor(bool on) override {
         waitCursor = on;
@@ -69,7 +70,7 @@ public:
 
     std::deque<MessageAnswer> answers;      // for Yes/No questions
     std::deque<std::string> files;          // chosen paths; "" cancels
-    std::deque<int> promptAnswers;          // 1, -1 or 0
+    std::deque<PromptAnswer> promptAnswers;
     std::function<void()> whileMessageShown;   // to look at the window while a message is up
 
 private:
@@ -83,13 +84,13 @@ private:
         files.pop_front();
         return file;
     }
-    int NextPrompt(const char* which) {
+    PromptAnswer NextPrompt(const char* which) {
         promptsAsked.push_back(which);
         if (promptAnswers.empty()) {
             ADD_FAILURE() << "unscripted " << which << " prompt";
-            return 0;
+            return PromptAnswer::Abort;
         }
-        int answer = promptAnswers.front();
+        PromptAnswer answer = promptAnswers.front();
         promptAnswers.pop_front();
         return answer;
     }

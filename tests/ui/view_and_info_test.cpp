@@ -27,8 +27,8 @@ protected:
         QStringList texts;
         const bool opened = WithModalDialog([this] { RightClick(); }, [&texts](QWidget* dialog) {
             texts << dialog->windowTitle();
-            for (const char* name : {"control1007", "control1008", "control1009", "control1010", "control1011",
-                                     "control1012", "control1013"}) {
+            for (const char* name : {"promNameLine", "promSizeLine", "wordSizeLine", "resetActiveLine", "promBlankLine",
+                                     "manufacturerCodeLine", "deviceCodeLine"}) {
                 texts << dialog->findChild<QLabel*>(name)->text();
             }
             qobject_cast<QDialog*>(dialog)->reject();
@@ -60,7 +60,7 @@ TEST_F(ViewAndInfo, ReadFillsTheBufferLinesQuietlyAndTheViewerListsTheBuffer) {
 
     QStringList lines;
     const bool opened = WithModalDialog([this] { Click("viewBufferButton"); }, [&lines](QWidget* viewer) {
-        QAbstractItemModel* model = viewer->findChild<QListView*>("control1013")->model();
+        QAbstractItemModel* model = viewer->findChild<QListView*>("bufferLines")->model();
         for (int row = 0; row < model->rowCount(); ++row) {
             lines << model->index(row, 0).data().toString();
         }

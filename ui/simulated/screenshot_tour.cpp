@@ -21,11 +21,9 @@
 #include "ui/about_dialog.h"
 #include "ui/buffer_section_dialog.h"
 #include "ui/buffer_view_dialog.h"
-#include "ui/busy_prompt_dialog.h"
 #include "ui/main_dialog.h"
-#include "ui/output_prompt_dialog.h"
+#include "ui/option_prompt_dialog.h"
 #include "ui/prom_info_dialog.h"
-#include "ui/reset_prompt_dialog.h"
 #include "ui/simulated/simulated_programmer_window.h"
 
 namespace {
@@ -189,9 +187,9 @@ void Tour(const QString& folder) {
     modal.Expect<PromInfoDialog>("prom-information.png", Reject).Run([station] { RightClickBackground(*station); });
 
     // The three prompts of a V-family part with no option chosen; the last one aborts.
-    modal.Expect<ResetPromptDialog>("reset-prompt.png", [](QWidget* d) { Press(d, "control1"); })
-        .Expect<BusyPromptDialog>("busy-prompt.png", [](QWidget* d) { Press(d, "control1"); })
-        .Expect<OutputPromptDialog>("output-prompt.png", [](QWidget* d) { Press(d, "control2"); })
+    modal.Expect<OptionPromptDialog>("reset-prompt.png", [](QWidget* d) { Press(d, "firstButton"); })
+        .Expect<OptionPromptDialog>("busy-prompt.png", [](QWidget* d) { Press(d, "firstButton"); })
+        .Expect<OptionPromptDialog>("output-prompt.png", [](QWidget* d) { Press(d, "abortButton"); })
         .Expect<QMessageBox>("programming-aborted.png", Reject)
         .Run([&button] { button("programButton")->click(); });
 
@@ -209,8 +207,8 @@ void Tour(const QString& folder) {
     modal
         .Expect<BufferSectionDialog>("buffer-section.png",
                                      [](QWidget* chooser) {
-                                         Child<QComboBox>(chooser, "control1012")->setCurrentIndex(0);
-                                         Press(chooser, "control1");
+                                         Child<QComboBox>(chooser, "beginningChooser")->setCurrentIndex(0);
+                                         Press(chooser, "viewButton");
                                      })
         .Expect<BufferViewDialog>("buffer-viewer.png", Reject)
         .Run([&button] { button("viewBufferButton")->click(); });
