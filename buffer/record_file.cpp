@@ -192,17 +192,6 @@ std::optional<uint64_t> RecordFile::KnownLength() const {
     return file_.PlainFileSize();
 }
 
-char* RecordFile::ReserveOutput(size_t size) {
-    if (kBlockSize - writeEnd_ < size) {
-        FlushOutput();
-    }
-    return reinterpret_cast<char*>(writeBlock_.data() + writeEnd_);
-}
-
-void RecordFile::CommitOutput(const char* end) {
-    writeEnd_ = static_cast<size_t>(reinterpret_cast<const uint8_t*>(end) - writeBlock_.data());
-}
-
 void RecordFile::WriteBytes(const uint8_t* from, size_t size) {
     if (size >= kBlockSize) {
         FlushOutput();

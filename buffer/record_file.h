@@ -117,8 +117,16 @@ public:
     // --- Writing
 
     // Room for `size` more characters in the write buffer; hand the end back to CommitOutput.
-    char* ReserveOutput(size_t size);
-    void CommitOutput(const char* end);
+    // Inline: the writers call both for every line.
+    char* ReserveOutput(size_t size) {
+        if (kBlockSize - writeEnd_ < size) {
+            FlushOutput();
+        }
+        return reinterpret_cast<char*>(writeBlock_.data() + writeEnd_);
+    }
+    void CommitOutput(const char* end) {
+        writeEnd_ = static_cast<size_t>(reinterpret_cast<const uint8_t*>(end) - writeBlock_.data());
+    }
     void WriteBytes(const uint8_t* from, size_t size);
     // Writes out what is buffered.
     void FlushOutput();
