@@ -1,6 +1,7 @@
 #pragma once
 // The hexadecimal text of record files: characters to byte values and back, a byte or sixteen
-// at a time. Kept inline: the readers and writers call these for every byte of a file.
+// at a time, and the pieces of a written line. Kept inline: the readers and writers call these
+// for every byte of a file.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -97,6 +98,22 @@ inline uint32_t SumOfSixteen(const uint8_t* bytes) {
     return static_cast<uint32_t>((lanes * 0x0001000100010001u) >> 48);
 }
 
+// Room a writer reserves for one line (an S3 record of 32 data bytes with CR LF is 80 characters).
+inline constexpr size_t kMaxLineLength = 96;
+
+inline char* PutText(char* out, const char* text) {
+    const size_t length = std::strlen(text);
+    std::memcpy(out, text, length);
+    return out + length;
+}
+
+// Written lines end in CR LF.
+inline char* PutLineEnd(char* out) {
+    out[0] = '\r';
+    out[1] = '\n';
+    return out + 2;
+}
+
 // Writes the two digits of the low byte of `value`; returns the end.
 inline char* PutByte(char* out, unsigned value) {
     std::memcpy(out, kBytePairs[value & 0xFF].data(), 2);
@@ -130,4 +147,24 @@ inline char* PutSixteen(char* out, const uint8_t* bytes, uint32_t& sum) {
     return out + 32;
 }
 
+// The data of a full record, sixteen bytes at a time.
+template <size_t kLength>
+char* PutFullRecordData(char* out, const uint8_t* bytes, uint32_t& sum) {
+    static_assert(kLength % 16 == 0);
+    for (size_t k = 0; k < kLength; k += 16) {
+        out = PutSixteen(out, bytes + k, sum);
+    }
+    return out;
+}
+
 }  // namespace hex_text
+
+// 0-15 for a hexadecimal digit (either case), 255 for any other character.
+inline uint8_t HexValue(int character) {
+    return character >= 0 && character < 256 ? hex_text::kDigitValues[static_cast<unsigned>(character)] : 255;
+}
+
+// '0'-'9' and 'A'-'F' for 0-15, 255 for any other value.
+inline uint8_t HexDigit(unsigned value) {
+    return value < 16 ? static_cast<uint8_t>(hex_text::kDigits[value]) : 255;
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/file_handle.h"
@@ -16,13 +17,15 @@ constexpr uint32_t STATUS_NO_END_RECORD = 3;   // the file ended before an end r
 constexpr uint16_t TRANSFER_READ = 0;
 constexpr uint16_t TRANSFER_WRITE = 1;
 
-// 0-15 for a hexadecimal digit (either case), 255 for any other character.
-uint8_t HexValue(int character);
-// '0'-'9' and 'A'-'F' for 0-15, 255 for any other value.
-uint8_t HexDigit(unsigned value);
+// A reader's count of data bytes, or a file's length, held at 0xFFFFFFFF when larger.
+inline uint32_t SaturatedCount(uint64_t count) {
+    return count < UINT32_MAX ? static_cast<uint32_t>(count) : UINT32_MAX;
+}
 
 // A file opened in binary mode through which the data buffer is read from and written to
-// Intel Hex / MCS, Motorola S-record and raw binary files.
+// Intel Hex / MCS, Motorola S-record and raw binary files. This is the buffered file; each
+// format's reading and writing is in its own file (intel_hex_format.cpp, s_record_format.cpp,
+// binary_format.cpp), on the character and block access below.
 //
 // Errors of the file layer are recorded, not thrown: a read error ends the reading as the end
 // of the file would, a write error drops the rest of the output, and HasError() / ErrorText()
@@ -74,6 +77,7 @@ public:
     // direction TRANSFER_READ: reads the file into data[0, capacity) and returns the number of
     // data bytes met in the file, possibly setting status. TRANSFER_WRITE: writes the whole
     // buffer and returns the capacity. Any other direction does nothing and returns 0.
+    // Each is defined with its format.
     uint32_t TransferIntelHex(uint8_t* data, uint32_t capacity, uint32_t& status, uint16_t direction);
     uint32_t TransferSRecord(uint8_t* data, uint32_t capacity, uint32_t& status, uint16_t direction);
     // Read returns the length of the whole file (0xFFFFFFFF for anything longer).
@@ -81,18 +85,13 @@ public:
 
     // Reads 2 x n characters as n big-endian bytes of an Intel Hex record. Characters that are
     // not hexadecimal digits keep their character code; see AtEnd() for a field cut short.
+    // Defined with the Intel Hex format.
     uint16_t ReadHexField(int n);
-    // True once a read met the end of the file (or a read error).
-    bool AtEnd() const { return atEnd_; }
 
-private:
-    uint32_t ReadIntelHex(uint8_t* data, uint32_t capacity, uint32_t& status);
-    uint32_t WriteIntelHex(const uint8_t* data, uint32_t capacity);
-    uint32_t ReadSRecord(uint8_t* data, uint32_t capacity, uint32_t& status);
-    uint32_t WriteSRecord(const uint8_t* data, uint32_t capacity);
-    uint32_t ReadBinary(uint8_t* data, uint32_t capacity);
-    uint32_t WriteBinary(const uint8_t* data, uint32_t capacity);
+    // --- Reading
 
+    // Back to the first byte; a writer first writes out what it has buffered.
+    void SeekToStart();
     // Next character of the file, or -1 at its end.
     int NextChar() {
         if (readPos_ == readEnd_ && !FillReadBuffer()) {
@@ -100,24 +99,42 @@ private:
         }
         return readData_[readPos_++];
     }
-    bool FillReadBuffer();
-    // Reads up to `size` bytes; returns how many were read.
-    size_t ReadBytes(uint8_t* into, size_t size);
     // Moves past the next `start` character; false when the file ends first.
     bool SkipPast(char start);
-    // One Intel Hex byte from two characters: ((c1 x 16) OR (c2 AND 15)) AND 255.
-    uint8_t ReadFieldByte();
-    uint8_t ReadSRecordByte();
+    // Reads up to `size` bytes; returns how many were read.
+    size_t ReadBytes(uint8_t* into, size_t size);
+    // True once a read met the end of the file (or a read error).
+    bool AtEnd() const { return atEnd_; }
+    // The characters already in the read block and not yet taken, for readers that decode in
+    // place: Unread()[0, UnreadCount()). Take(n) moves past n of them.
+    const uint8_t* Unread() const { return readData_ + readPos_; }
+    size_t UnreadCount() const { return readEnd_ - readPos_; }
+    void Take(size_t count) { readPos_ += count; }
+    // The length of the whole file when it is known without reading it (an in-memory or a
+    // plain file); nothing for a pipe or a device.
+    std::optional<uint64_t> KnownLength() const;
+
+    // --- Writing
 
     // Room for `size` more characters in the write buffer; hand the end back to CommitOutput.
-    char* ReserveOutput(size_t size);
-    void CommitOutput(const char* end);
+    // Inline: the writers call both for every line.
+    char* ReserveOutput(size_t size) {
+        if (kBlockSize - writeEnd_ < size) {
+            FlushOutput();
+        }
+        return reinterpret_cast<char*>(writeBlock_.data() + writeEnd_);
+    }
+    void CommitOutput(const char* end) {
+        writeEnd_ = static_cast<size_t>(reinterpret_cast<const uint8_t*>(end) - writeBlock_.data());
+    }
     void WriteBytes(const uint8_t* from, size_t size);
+    // Writes out what is buffered.
+    void FlushOutput();
+
+private:
+    bool FillReadBuffer();
     // Writes `size` bytes straight to the file, past the buffer.
     void WriteOut(const uint8_t* from, size_t size);
-    void FlushOutput();
-    void SeekToStart();
-
     void RecordError(const char* operation, int errorNumber);
 
     platform::FileHandle file_;

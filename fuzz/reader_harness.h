@@ -1,7 +1,7 @@
 #pragma once
 // Feeds one fuzz input to a record reader as a file in memory and checks what must hold for any
 // input: the reader stays inside the buffer (the sanitizers watch that), its status is one of
-// the three, and its result does not depend on what the buffer held before.
+// the four, and its result does not depend on what the buffer held before.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -107,7 +107,7 @@ void CheckReader(const uint8_t* bytes, size_t size, Read read, uint32_t maxCount
         const uint32_t capacity = buffers->capacity;
         const Outcome zeros = ReadOnce(bytes, size, buffers->zeros.get(), capacity, read);
         const Outcome ones = ReadOnce(bytes, size, buffers->ones.get(), capacity, read);
-        if (zeros.count != ones.count || zeros.status != ones.status || ones.status > STATUS_CHECKSUM) {
+        if (zeros.count != ones.count || zeros.status != ones.status || ones.status > STATUS_NO_END_RECORD) {
             std::abort();
         }
         if (maxCountOverCapacity != UINT32_MAX && ones.count > capacity + maxCountOverCapacity) {

@@ -9,12 +9,6 @@ build=${1:?usage: fuzz/run.sh BUILD_DIR [SECONDS [RUNS]]}
 seconds=${2:-20}
 runs=${3:-5000000}
 
-# The chip file and settings targets write a file for every input: a memory file system is
-# several times faster than a disk.
-if [ -z "${TMPDIR:-}" ] && [ -w /dev/shm ]; then
-  export TMPDIR=/dev/shm
-fi
-
 command -v clang++-14 >/dev/null || { echo "run.sh: clang++-14 is needed for the fuzz targets" >&2; exit 1; }
 cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 cmake --build "$build" -j2

@@ -4,14 +4,9 @@
 
 namespace platform {
 
-// A classic INI profile file:
-//
-//   [Settings]
-//   Port Address=888
-//
-// Section and key names match without regard to case, and a key may hold spaces. Writing a
-// value changes or adds that one line and keeps every other line (comments, other sections,
-// the file's line ends) as it was.
+// A classic INI profile file (its contents are a ProfileText, profile_text.h), read and written
+// by its path. Writing a value changes or adds that one line and keeps every other line
+// (comments, other sections, the file's line ends) as it was.
 
 // The integer value of `key` in `section`, or `defaultValue` when the file, the section or the
 // key is missing or the value is empty. A value that is not a number reads as 0; digits are

@@ -58,7 +58,7 @@ bool TakeFlag(std::string_view& rest, std::string_view key, bool& flag, std::str
 
 }  // namespace
 
-bool SaveChipFile(const std::string& path, const SimulatedProm& part, std::string& error) {
+bool ChipFileContents(const SimulatedProm& part, std::string& contents, std::string& error) {
     const PromDevice* type = DeviceCatalog::Standard().FindByName(part.type.name);
     if (!type || !SameType(*type, part.type)) {
         error = "cannot save a part of type '" + part.type.name + "': not a catalogue type";
@@ -73,63 +73,20 @@ bool SaveChipFile(const std::string& path, const SimulatedProm& part, std::strin
         error = "cannot save the part: " + type->name + " has no express or busy bit";
         return false;
     }
-
-    // Written beside the target and renamed over it, so a failed save leaves the old file whole.
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << kMagicLine << '\n'
-            << "type=" << type->name << '\n'
-            << "reset=" << (part.resetProgrammed ? 1 : 0) << '\n'
-            << "express=" << (part.expressProgrammed ? 1 : 0) << '\n'
-            << "busy=" << (part.busyProgrammed ? 1 : 0) << '\n'
-            << '\n';
-        out.write(reinterpret_cast<const char*>(part.contents.data()),
-                  static_cast<std::streamsize>(part.contents.size()));
-        out.close();
-        if (!out) {
-            std::remove(temporary.c_str());
-            error = "cannot write the chip file '" + path + "'";
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        error = "cannot write the chip file '" + path + "'";
-        return false;
-    }
+    contents = std::string(kMagicLine) + "\ntype=" + type->name + "\nreset=" + (part.resetProgrammed ? '1' : '0') +
+               "\nexpress=" + (part.expressProgrammed ? '1' : '0') + "\nbusy=" + (part.busyProgrammed ? '1' : '0') +
+               "\n\n";
+    contents.append(part.contents.begin(), part.contents.end());
     return true;
 }
 
-bool LoadChipFile(const std::string& path, SimulatedProm& part, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open the chip file '" + path + "'";
-        return false;
-    }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    size_t largest = 0;
-    for (size_t i = 0; i < DeviceCatalog::Standard().GetCount(); ++i) {
-        largest = std::max<size_t>(largest, DeviceCatalog::Standard().GetAt(i).sizeBits / 8);
-    }
-    if (size < 0 || static_cast<size_t>(size) > largest + kHeaderLimit) {
-        error = "'" + path + "' is not a chip file: it is too large";
-        return false;
-    }
-    std::string text(static_cast<size_t>(size), '\0');
-    if (!in.read(text.data(), size)) {
-        error = "cannot read the chip file '" + path + "'";
-        return false;
-    }
-
+bool ParseChipFile(std::string_view contents, const std::string& name, SimulatedProm& part, std::string& error) {
     // Every complaint about the contents names the file.
-    const std::string named = "'" + path + "': ";
-    std::string_view rest = text;
+    const std::string named = "'" + name + "': ";
+    std::string_view rest = contents;
     std::string_view lineText;
     if (!TakeLine(rest, lineText) || lineText != kMagicLine) {
-        error = "'" + path + "' is not a chip file: it does not start with '" + std::string(kMagicLine) + "'";
+        error = "'" + name + "' is not a chip file: it does not start with '" + std::string(kMagicLine) + "'";
         return false;
     }
     if (!TakeLine(rest, lineText) || lineText.substr(0, 5) != "type=") {
@@ -167,6 +124,58 @@ bool LoadChipFile(const std::string& path, SimulatedProm& part, std::string& err
     loaded.contents.assign(rest.begin(), rest.end());
     part = std::move(loaded);
     return true;
+}
+
+// The files themselves: read whole, written beside the target and renamed over it.
+
+bool SaveChipFile(const std::string& path, const SimulatedProm& part, std::string& error) {
+    std::string contents;
+    if (!ChipFileContents(part, contents, error)) {
+        return false;
+    }
+    // A failed save leaves the old file whole.
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+        out.close();
+        if (!out) {
+            std::remove(temporary.c_str());
+            error = "cannot write the chip file '" + path + "'";
+            return false;
+        }
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        error = "cannot write the chip file '" + path + "'";
+        return false;
+    }
+    return true;
+}
+
+bool LoadChipFile(const std::string& path, SimulatedProm& part, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot open the chip file '" + path + "'";
+        return false;
+    }
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    size_t largest = 0;
+    for (size_t i = 0; i < DeviceCatalog::Standard().GetCount(); ++i) {
+        largest = std::max<size_t>(largest, DeviceCatalog::Standard().GetAt(i).sizeBits / 8);
+    }
+    if (size < 0 || static_cast<size_t>(size) > largest + kHeaderLimit) {
+        error = "'" + path + "' is not a chip file: it is too large";
+        return false;
+    }
+    std::string text(static_cast<size_t>(size), '\0');
+    if (!in.read(text.data(), size)) {
+        error = "cannot read the chip file '" + path + "'";
+        return false;
+    }
+    return ParseChipFile(text, path, part, error);
 }
 
 }  // namespace sim

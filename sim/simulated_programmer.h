@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalog/prom_device.h"
@@ -129,5 +130,9 @@ private:
 // Virtual chip files keep a simulated PROM between runs (format in README.md).
 bool SaveChipFile(const std::string& path, const SimulatedProm& part, std::string& error);
 bool LoadChipFile(const std::string& path, SimulatedProm& part, std::string& error);
+// The same in memory: the contents a save writes, and a load of `contents` whose error texts
+// name the file `name`.
+bool ChipFileContents(const SimulatedProm& part, std::string& contents, std::string& error);
+bool ParseChipFile(std::string_view contents, const std::string& name, SimulatedProm& part, std::string& error);
 
 }  // namespace sim

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "buffer/hex_text.h"
 #include "buffer/record_file.h"
 #include "random_image.h"
 

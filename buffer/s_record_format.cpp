@@ -1,0 +1,126 @@
+// Motorola S-records, read and written through a RecordFile.
+#include <algorithm>
+
+#include "buffer/hex_text.h"
+#include "buffer/record_file.h"
+
+using namespace hex_text;
+
+namespace {
+
+constexpr size_t kRecordBytes = 32;
+
+uint8_t ReadByte(RecordFile& file) {
+    const unsigned high = HexValue(file.NextChar());
+    const unsigned low = HexValue(file.NextChar());
+    return static_cast<uint8_t>(high * 16 + low);
+}
+
+uint32_t ReadSRecord(RecordFile& file, uint8_t* data, uint32_t capacity, uint32_t& status) {
+    if (data == nullptr) {
+        return 0;
+    }
+    file.SeekToStart();
+    uint64_t count = 0;
+    // An end record, or a record count (which some tools write instead of an end record), says
+    // the file was written to its end.
+    bool endSeen = false;
+    while (file.SkipPast('S')) {
+        const int type = file.NextChar();
+        if (type == '5' || type == '6') {
+            endSeen = true;
+            continue;   // record counts carry no data
+        }
+        if (type == '0') {
+            continue;   // nor does the header
+        }
+        if (type < 0) {
+            break;   // the file ends after the 'S'
+        }
+        if (type < '1' || type > '3') {
+            endSeen = true;   // S7, S8, S9 end the data, and so does anything unknown
+            break;
+        }
+        const uint32_t addressBytes = static_cast<uint32_t>(type - '0') + 1;
+        const uint32_t byteCount = ReadByte(file);
+        uint32_t sum = byteCount;
+        uint32_t address = 0;
+        for (uint32_t i = 0; i < addressBytes; ++i) {
+            const uint8_t value = ReadByte(file);
+            address = (address << 8) | value;
+            sum += value;
+        }
+        if (file.AtEnd()) {
+            status = STATUS_CHECKSUM;
+            break;
+        }
+        // A byte count too small for the address holds no data.
+        const uint32_t dataBytes = byteCount > addressBytes ? byteCount - addressBytes - 1 : 0;
+        for (uint32_t k = 0; k < dataBytes; ++k) {
+            ++count;
+            if (count > capacity) {
+                return SaturatedCount(count);
+            }
+            const uint64_t target = uint64_t{address} + k;
+            if (target >= capacity) {
+                status = STATUS_ADDRESS_RANGE;
+                return SaturatedCount(count);
+            }
+            const uint8_t value = ReadByte(file);
+            if (file.AtEnd()) {
+                status = STATUS_CHECKSUM;
+                return SaturatedCount(count);
+            }
+            data[target] = value;
+            sum += value;
+        }
+        const uint8_t checksum = ReadByte(file);
+        if (file.AtEnd() || checksum != static_cast<uint8_t>(~sum)) {
+            // The count cannot exceed the capacity here: that case returned above.
+            status = STATUS_CHECKSUM;
+            break;
+        }
+    }
+    if (!endSeen && status == STATUS_NONE) {
+        status = STATUS_NO_END_RECORD;
+    }
+    return SaturatedCount(count);
+}
+
+uint32_t WriteSRecord(RecordFile& file, const uint8_t* data, uint32_t capacity) {
+    if (data == nullptr) {
+        return 0;
+    }
+    file.SeekToStart();
+    for (uint64_t address = 0; address < capacity; address += kRecordBytes) {
+        const auto length = static_cast<uint32_t>(std::min<uint64_t>(kRecordBytes, capacity - address));
+        const uint32_t byteCount = length + 5;
+        uint32_t sum = byteCount;
+        char* out = file.ReserveOutput(kMaxLineLength);
+        out = PutText(out, "S3");
+        out = PutByte(out, byteCount);
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            const auto value = static_cast<uint32_t>(address >> shift) & 0xFF;
+            sum += value;
+            out = PutByte(out, value);
+        }
+        out = length == kRecordBytes ? PutFullRecordData<kRecordBytes>(out, data + address, sum)
+                                     : PutBytes(out, data + address, length, sum);
+        out = PutByte(out, ~sum & 0xFF);
+        out = PutLineEnd(out);
+        file.CommitOutput(out);
+    }
+    char* out = file.ReserveOutput(kMaxLineLength);
+    file.CommitOutput(PutText(out, "S9030000FC"));
+    file.FlushOutput();
+    return capacity;
+}
+
+}  // namespace
+
+uint32_t RecordFile::TransferSRecord(uint8_t* data, uint32_t capacity, uint32_t& status, uint16_t direction) {
+    if (direction == TRANSFER_READ) {
+        return ReadSRecord(*this, data, capacity, status);
+    }
+    return direction == TRANSFER_WRITE ? WriteSRecord(*this, data, capacity) : 0;
+}
