@@ -3,6 +3,7 @@
 
 #include "buffer/hex_text.h"
 #include "buffer/record_file.h"
+#include "buffer/record_integrity.h"
 
 using namespace hex_text;
 
@@ -63,6 +64,7 @@ struct Reading {
     uint8_t* data;
     uint32_t capacity;
     uint32_t& status;
+    RecordIntegrity integrity;
     uint32_t base = 0;     // from the last segment (02) or linear (04) address record
     uint64_t count = 0;    // data bytes met
 };
@@ -85,9 +87,12 @@ bool ReadRecord(Fields& fields, Reading& reading) {
         // Addresses wrap at 4 GiB, as linear addresses of the format do.
         const uint32_t address = reading.base + (uint32_t{offsetHigh} << 8 | offsetLow);
         uint32_t k = 0;
-        // The usual record: sixteen bytes of plain digits, wholly in the buffer.
-        if (length == 16 && uint64_t{address} + 16 <= reading.capacity && fields.SixteenBytes(reading.data + address)) {
+        // The usual record: sixteen bytes of plain digits, wholly in the buffer, where no record
+        // has given a value yet.
+        if (length == 16 && uint64_t{address} + 16 <= reading.capacity && !reading.integrity.AnyWritten(address, 16) &&
+            fields.SixteenBytes(reading.data + address)) {
             sum += SumOfSixteen(reading.data + address);
+            reading.integrity.MarkWritten(address, 16);
             k = 16;
         }
         for (; k < length; ++k) {
@@ -99,7 +104,7 @@ bool ReadRecord(Fields& fields, Reading& reading) {
             sum += value;
             const uint32_t target = address + k;
             if (target < reading.capacity) {
-                reading.data[target] = value;
+                reading.integrity.Store(reading.data, target, value);
             } else {
                 reading.status = STATUS_ADDRESS_RANGE;   // dropped, but the user must hear of it
             }
@@ -116,6 +121,11 @@ bool ReadRecord(Fields& fields, Reading& reading) {
         const uint32_t value = uint32_t{high} << 8 | fields.Byte();
         reading.base = type == 2 ? value << 4 : value << 16;
         fields.Byte();   // address records' checksums are not checked
+    } else {
+        // Another type is passed over whole, its checksum unchecked.
+        for (uint32_t k = 0; k <= length; ++k) {
+            fields.Byte();
+        }
     }
     return length != 0;
 }
@@ -125,9 +135,9 @@ uint32_t ReadIntelHex(RecordFile& file, uint8_t* data, uint32_t capacity, uint32
         return 0;
     }
     file.SeekToStart();
-    Reading reading{data, capacity, status};
+    Reading reading{data, capacity, status, RecordIntegrity(capacity)};
     bool endedByRecord = false;
-    while (file.SkipPast(':')) {
+    while (file.SkipPast(':', reading.integrity.textOutsideRecords)) {
         bool goOn = false;
         // A record that lies wholly in the read block (any record can, or this one by its length
         // field) is decoded there in place; the few that cross a block's end, or are cut short
@@ -147,9 +157,14 @@ uint32_t ReadIntelHex(RecordFile& file, uint8_t* data, uint32_t capacity, uint32
             break;
         }
     }
-    if (!endedByRecord && status == STATUS_NONE) {
-        status = STATUS_NO_END_RECORD;
+    if (endedByRecord && status == STATUS_NONE) {
+        // After the end record's checksum nothing but line ends may follow.
+        file.NextChar();
+        file.NextChar();
+        reading.integrity.ended = true;
+        reading.integrity.textOutsideRecords = reading.integrity.textOutsideRecords || !file.RestIsBlank();
     }
+    reading.integrity.Finish(status);
     return SaturatedCount(reading.count);
 }
 

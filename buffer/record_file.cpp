@@ -163,13 +163,29 @@ size_t RecordFile::ReadBytes(uint8_t* into, size_t size) {
     return done;
 }
 
-bool RecordFile::SkipPast(char start) {
+namespace {
+
+// What may stand between records: line ends, blanks, and the end-of-file mark and padding some
+// tools leave.
+bool IsBlank(uint8_t c) {
+    return c == '\r' || c == '\n' || c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == 0x1A || c == 0;
+}
+
+bool AllBlank(const uint8_t* from, const uint8_t* to) {
+    return std::all_of(from, to, IsBlank);
+}
+
+}  // namespace
+
+bool RecordFile::SkipPast(char start, bool& textSkipped) {
     // The next record usually starts within a line end's length: look there before searching.
     const uint8_t* block = readData_;
     for (size_t stop = std::min(readPos_ + 4, readEnd_); readPos_ < stop;) {
-        if (block[readPos_++] == static_cast<uint8_t>(start)) {
+        const uint8_t c = block[readPos_++];
+        if (c == static_cast<uint8_t>(start)) {
             return true;
         }
+        textSkipped = textSkipped || !IsBlank(c);
     }
     for (;;) {
         if (readPos_ == readEnd_ && !FillReadBuffer()) {
@@ -177,9 +193,23 @@ bool RecordFile::SkipPast(char start) {
         }
         const uint8_t* from = readData_ + readPos_;
         const auto* found = static_cast<const uint8_t*>(std::memchr(from, start, readEnd_ - readPos_));
+        const uint8_t* skippedEnd = found ? found : readData_ + readEnd_;
+        textSkipped = textSkipped || !AllBlank(from, skippedEnd);
         if (found != nullptr) {
             readPos_ = static_cast<size_t>(found - readData_) + 1;
             return true;
+        }
+        readPos_ = readEnd_;
+    }
+}
+
+bool RecordFile::RestIsBlank() {
+    for (;;) {
+        if (readPos_ == readEnd_ && !FillReadBuffer()) {
+            return true;
+        }
+        if (!AllBlank(readData_ + readPos_, readData_ + readEnd_)) {
+            return false;
         }
         readPos_ = readEnd_;
     }

@@ -12,6 +12,9 @@ constexpr uint32_t STATUS_NONE = 0;
 constexpr uint32_t STATUS_ADDRESS_RANGE = 1;   // a data byte's address lies at or beyond the capacity
 constexpr uint32_t STATUS_CHECKSUM = 2;        // a record's checksum did not match, or it was cut short
 constexpr uint32_t STATUS_NO_END_RECORD = 3;   // the file ended before an end record: it may have been cut short
+constexpr uint32_t STATUS_NOT_RECORDS = 4;     // text that is not a record: a line that lost its start, records after the end
+constexpr uint32_t STATUS_RECORD_COUNT = 5;    // an S-record count that does not match the data records
+constexpr uint32_t STATUS_OVERLAP = 6;         // records that give one address two different values
 
 // Transfer directions.
 constexpr uint16_t TRANSFER_READ = 0;
@@ -99,8 +102,12 @@ public:
         }
         return readData_[readPos_++];
     }
-    // Moves past the next `start` character; false when the file ends first.
-    bool SkipPast(char start);
+    // Moves past the next `start` character; false when the file ends first. `textSkipped` is
+    // set when anything but line ends and blanks stood before it (a record that lost its start
+    // character, a line of something else).
+    bool SkipPast(char start, bool& textSkipped);
+    // True when nothing but line ends and blanks is left to read.
+    bool RestIsBlank();
     // Reads up to `size` bytes; returns how many were read.
     size_t ReadBytes(uint8_t* into, size_t size);
     // True once a read met the end of the file (or a read error).

@@ -89,6 +89,12 @@ void ReadOpenFile(RecordFile& file, uint8_t* data, uint32_t capacity, LoadResult
         result.warning = LoadWarning::AddressRange;
     } else if (result.status == STATUS_CHECKSUM) {
         result.warning = LoadWarning::Checksum;
+    } else if (result.status == STATUS_OVERLAP) {
+        result.warning = LoadWarning::Overlap;
+    } else if (result.status == STATUS_NOT_RECORDS) {
+        result.warning = LoadWarning::NotRecords;
+    } else if (result.status == STATUS_RECORD_COUNT) {
+        result.warning = LoadWarning::RecordCount;
     } else if (result.status == STATUS_NO_END_RECORD) {
         result.warning = LoadWarning::NoEndRecord;
     }
@@ -146,6 +152,12 @@ const char* LoadWarningText(LoadWarning warning) {
         return "Address in file is too large for the buffer";
     case LoadWarning::Checksum:
         return "Checksum failed while reading data";
+    case LoadWarning::Overlap:
+        return "Records in the file give one address two different values; the last one was taken";
+    case LoadWarning::NotRecords:
+        return "The file holds text that is not a record; it may be damaged";
+    case LoadWarning::RecordCount:
+        return "The file's record count does not match its records; some may be missing";
     case LoadWarning::NoEndRecord:
         return "The file has no end record; it may be incomplete";
     case LoadWarning::None:

@@ -14,7 +14,7 @@ enum class RecordFormat { IntelHex, SRecord, Binary, Unknown };
 RecordFormat FormatForFileName(const std::string& nameWithoutFolder);
 
 // At most one warning per load; a truncation hides the reader's status.
-enum class LoadWarning { None, Truncated, AddressRange, Checksum, NoEndRecord };
+enum class LoadWarning { None, Truncated, AddressRange, Checksum, Overlap, NotRecords, RecordCount, NoEndRecord };
 
 // The operator's text for a warning; empty for None.
 const char* LoadWarningText(LoadWarning warning);

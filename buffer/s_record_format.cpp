@@ -3,6 +3,7 @@
 
 #include "buffer/hex_text.h"
 #include "buffer/record_file.h"
+#include "buffer/record_integrity.h"
 
 using namespace hex_text;
 
@@ -16,31 +17,62 @@ uint8_t ReadByte(RecordFile& file) {
     return static_cast<uint8_t>(high * 16 + low);
 }
 
+// Moves past a record's byte count and the bytes it counts.
+void SkipRecord(RecordFile& file) {
+    const uint32_t byteCount = ReadByte(file);
+    for (uint32_t i = 0; i < byteCount && !file.AtEnd(); ++i) {
+        ReadByte(file);
+    }
+}
+
+// The count of an S5 (16-bit) or S6 (24-bit) record, after its type.
+uint32_t RecordCount(RecordFile& file, int type) {
+    const uint32_t byteCount = ReadByte(file);
+    const uint32_t countBytes = type == '5' ? 2 : 3;
+    uint32_t value = 0;
+    for (uint32_t i = 0; i < countBytes; ++i) {
+        value = (value << 8) | ReadByte(file);
+    }
+    for (uint32_t i = countBytes; i < byteCount; ++i) {
+        ReadByte(file);   // the checksum
+    }
+    return value;
+}
+
 uint32_t ReadSRecord(RecordFile& file, uint8_t* data, uint32_t capacity, uint32_t& status) {
     if (data == nullptr) {
         return 0;
     }
     file.SeekToStart();
     uint64_t count = 0;
-    // An end record, or a record count (which some tools write instead of an end record), says
-    // the file was written to its end.
-    bool endSeen = false;
-    while (file.SkipPast('S')) {
+    uint32_t dataRecords = 0;
+    RecordIntegrity integrity(capacity);
+    bool endRecord = false;
+    while (file.SkipPast('S', integrity.textOutsideRecords)) {
         const int type = file.NextChar();
         if (type == '5' || type == '6') {
-            endSeen = true;
-            continue;   // record counts carry no data
+            // A record count (which some tools write instead of an end record) says the file
+            // was written to its end, and how many data records it holds.
+            integrity.ended = true;
+            integrity.countMismatch = integrity.countMismatch || RecordCount(file, type) != dataRecords;
+            continue;
         }
         if (type == '0') {
-            continue;   // nor does the header
+            SkipRecord(file);   // the header carries no data
+            continue;
         }
         if (type < 0) {
             break;   // the file ends after the 'S'
         }
         if (type < '1' || type > '3') {
-            endSeen = true;   // S7, S8, S9 end the data, and so does anything unknown
+            // S7, S8, S9 end the data, and so does anything unknown; an 'S' without a type
+            // digit is no record at all.
+            integrity.ended = true;
+            endRecord = true;
+            integrity.textOutsideRecords = integrity.textOutsideRecords || type < '0' || type > '9';
             break;
         }
+        ++dataRecords;
         const uint32_t addressBytes = static_cast<uint32_t>(type - '0') + 1;
         const uint32_t byteCount = ReadByte(file);
         uint32_t sum = byteCount;
@@ -71,7 +103,7 @@ uint32_t ReadSRecord(RecordFile& file, uint8_t* data, uint32_t capacity, uint32_
                 status = STATUS_CHECKSUM;
                 return SaturatedCount(count);
             }
-            data[target] = value;
+            integrity.Store(data, static_cast<uint32_t>(target), value);
             sum += value;
         }
         const uint8_t checksum = ReadByte(file);
@@ -81,9 +113,12 @@ uint32_t ReadSRecord(RecordFile& file, uint8_t* data, uint32_t capacity, uint32_
             break;
         }
     }
-    if (!endSeen && status == STATUS_NONE) {
-        status = STATUS_NO_END_RECORD;
+    if (endRecord && status == STATUS_NONE) {
+        // After the end record nothing but line ends may follow.
+        SkipRecord(file);
+        integrity.textOutsideRecords = integrity.textOutsideRecords || !file.RestIsBlank();
     }
+    integrity.Finish(status);
     return SaturatedCount(count);
 }
 

@@ -107,7 +107,7 @@ void CheckReader(const uint8_t* bytes, size_t size, Read read, uint32_t maxCount
         const uint32_t capacity = buffers->capacity;
         const Outcome zeros = ReadOnce(bytes, size, buffers->zeros.get(), capacity, read);
         const Outcome ones = ReadOnce(bytes, size, buffers->ones.get(), capacity, read);
-        if (zeros.count != ones.count || zeros.status != ones.status || ones.status > STATUS_NO_END_RECORD) {
+        if (zeros.count != ones.count || zeros.status != ones.status || ones.status > STATUS_OVERLAP) {
             std::abort();
         }
         if (maxCountOverCapacity != UINT32_MAX && ones.count > capacity + maxCountOverCapacity) {

@@ -74,6 +74,7 @@ TEST(IntelHexRead, TheEndRecordAloneLoadsNothing) {
     EXPECT_EQ(result.data, std::vector<uint8_t>(4536, 0xFF));
 }
 
+// Text between records is passed over, but said: it may be a record that lost its start.
 TEST(IntelHexRead, AcceptsLowerCaseDigitsAndAnythingBetweenRecords) {
     std::string lower = IntelRecord(0, 0, {0x01, 0xAB, 0x02, 0xCD});
     for (char& c : lower) {
@@ -82,7 +83,7 @@ TEST(IntelHexRead, AcceptsLowerCaseDigitsAndAnythingBetweenRecords) {
     const std::string text = "junk\n" + lower + " garbage " + IntelRecord(0, 4, {0x12, 0x34}) + "\r\n\r\n" + kEnd;
     const auto result = ReadText(text, Format::IntelHex, 16);
     EXPECT_EQ(result.count, 6u);
-    EXPECT_EQ(result.status, STATUS_NONE);
+    EXPECT_EQ(result.status, STATUS_NOT_RECORDS);
     EXPECT_EQ(std::vector<uint8_t>(result.data.begin(), result.data.begin() + 7),
               (std::vector<uint8_t>{0x01, 0xAB, 0x02, 0xCD, 0x12, 0x34, 0xFF}));
 }
@@ -90,7 +91,7 @@ TEST(IntelHexRead, AcceptsLowerCaseDigitsAndAnythingBetweenRecords) {
 TEST(IntelHexRead, AZeroLengthDataRecordEndsTheReadingOnceItsChecksumIsChecked) {
     const std::string after = IntelRecord(0, 0, {0x55});
     auto result = ReadText(":0000000000" + after, Format::IntelHex, 16);
-    EXPECT_EQ(result.status, STATUS_NONE);
+    EXPECT_EQ(result.status, STATUS_NOT_RECORDS) << "a record after the end is said";
     EXPECT_EQ(result.data[0], 0xFF);
 
     result = ReadText(":0000000001" + after, Format::IntelHex, 16);

@@ -73,7 +73,7 @@ TEST(SRecordRead, EndRecordsAndUnknownTypesEndTheReading) {
         const auto result = ReadText(SRecordLine(1, 0, {1}) + "\n" + stop + "\n" + SRecordLine(1, 1, {2}),
                                      Format::SRecord, 16);
         EXPECT_EQ(result.count, 1u);
-        EXPECT_EQ(result.status, STATUS_NONE);
+        EXPECT_EQ(result.status, STATUS_NOT_RECORDS) << "the record after the end is said";
         EXPECT_EQ(result.data[1], 0xFF);
     }
 }
@@ -145,7 +145,7 @@ TEST(SRecordRead, AnS3AddressNearFourGiBIsOutOfRange) {
 TEST(SRecordRead, OnlyAnUpperCaseSStartsARecordAndNonDigitsCountAs255) {
     // "S1" found inside "sS1": the lower-case s is noise.
     auto result = ReadText("s junk sS104000001FA" + kEnd, Format::SRecord, 16);
-    EXPECT_EQ(result.status, STATUS_NONE);
+    EXPECT_EQ(result.status, STATUS_NOT_RECORDS) << "the noise is said";
     EXPECT_EQ(result.data[0], 0x01);
 
     // "G1" reads as 255 x 16 + 1 = 0xF1 (and then fails the checksum).

@@ -85,6 +85,14 @@ TEST_F(FileCommandTest, LoadWarningsGoToStandardErrorAndEndWithStatusThree) {
         {"bad.mcs", ":0400000001020304F0\r\n:00000001FF", "Checksum failed while reading data"},
         {"cut.mcs", ":0400000001020304F2\r\n", "The file has no end record; it may be incomplete"},
         {"cut.exo", "S107000001020304EE\r\n", "The file has no end record; it may be incomplete"},
+        {"lost.mcs", ":0400000001020304F2\r\n0400040005060708DE\r\n:00000001FF",
+         "The file holds text that is not a record; it may be damaged"},
+        {"after.exo", "S107000001020304EE\r\nS9030000FC\r\nS107000405060708DE\r\n",
+         "The file holds text that is not a record; it may be damaged"},
+        {"count.exo", "S107000001020304EE\r\nS5030002FA\r\nS9030000FC",
+         "The file's record count does not match its records; some may be missing"},
+        {"overlap.mcs", ":0400000001020304F2\r\n:0100020009F4\r\n:00000001FF",
+         "Records in the file give one address two different values; the last one was taken"},
     };
     for (const Case& c : cases) {
         const std::string in = WriteFile(c.name, c.contents);
