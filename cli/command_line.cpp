@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include <charconv>
+#include <filesystem>
 #include <string_view>
 
 #include "cli/device_names.h"
@@ -313,6 +314,36 @@ bool Given(const std::vector<GivenOption>& options, std::string_view name) {
     return false;
 }
 
+// Whether two names lead to one file: the same file when both exist, else the same path.
+bool SameFile(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fs::exists(a, error) && fs::exists(b, error)) {
+        return fs::equivalent(a, b, error);
+    }
+    return fs::weakly_canonical(a, error) == fs::weakly_canonical(b, error);
+}
+
+// The chip file keeps the simulated PROM and is written back at the end: a file of the command
+// that is the chip file would be read as an image, or overwritten after the command told success.
+bool CheckChipFileStandsAlone(const CommandLine& line, std::string& error) {
+    const std::string& chip = line.station.chipFile;
+    if (chip.empty()) {
+        return true;
+    }
+    std::vector<std::string> files = line.files;
+    if (!line.logFile.empty()) {
+        files.push_back(line.logFile);
+    }
+    for (const std::string& file : files) {
+        if (!IsStandardStream(file) && SameFile(file, chip)) {
+            error = file + " is the chip file of --sim: give the command another file";
+            return false;
+        }
+    }
+    return true;
+}
+
 // What no single option can tell: options that go together or exclude each other.
 bool CheckCombination(const std::vector<GivenOption>& options, CommandLine& line, std::string& error) {
     const bool sizeGiven = Given(options, "--device") || Given(options, "--size");
@@ -346,6 +377,9 @@ bool CheckCombination(const std::vector<GivenOption>& options, CommandLine& line
     }
     if (line.station.direct && !line.station.simulatedType) {
         error = "direct mode on real hardware is --raw: leave out --direct to use the port driver";
+        return false;
+    }
+    if (!CheckChipFileStandsAlone(line, error)) {
         return false;
     }
     return CheckStandardStreams(line, error);

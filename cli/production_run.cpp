@@ -28,12 +28,14 @@ bool HasOptionBits(const Programmer& programmer, uint32_t options) {
 // A part that is not blank passes only when it already holds the buffer and exactly these
 // option bits: a part programmed earlier, inserted again. Returns the failure, empty if none.
 std::string CheckHeldAlready(Programmer& programmer, uint32_t options) {
-    const bool same = CompareWithBuffer(programmer).success;
+    const Verdict compared = CompareWithBuffer(programmer);
     if (programmer.MustEnd()) {
         return programmer.EndedText();
     }
-    if (!same) {
-        return "the PROM is not blank and does not hold this image";
+    if (!compared.success) {
+        // A part that stopped answering is no longer the one identified: nothing is known of
+        // what it holds.
+        return programmer.optionBitsKnown ? "the PROM is not blank and does not hold this image" : compared.text;
     }
     if (!HasOptionBits(programmer, options)) {
         return "the PROM holds this image but other option bits";
