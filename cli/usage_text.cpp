@@ -62,7 +62,9 @@ Programmer:
   --fault FAULT[@N]      with --sim: a programmer fault from the start, or after N register
                          accesses: absent, flat-battery, no-pulse, endless-pulse, pulled (the
                          PROM is taken out of the socket), port-lost (the PC's port stops
-                         answering) or vanished (the port card is gone: every register reads 0).
+                         answering), vanished (the port card is gone: every register reads 0)
+                         or stall (the system holds promtool for 0.1 to 50 ms now and then, as
+                         a busy PC does; repeatable for one N).
 
 Ctrl-C stops a part command at its next word or chunk with the socket powered off; a second
 Ctrl-C ends promtool at once. Programming first reads the PROM and refuses a buffer that would

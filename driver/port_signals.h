@@ -30,6 +30,7 @@ public:
     void Data(uint8_t value) override { port.Write(base, value); }
     void Control(uint8_t value) override { port.Write(static_cast<uint16_t>(base + 2), value); }
     uint8_t Status() override { return port.Read(static_cast<uint16_t>(base + 1)); }
+    bool AccessLost() const override { return port.AccessLost(); }
 
 private:
     platform::RegisterPort& port;

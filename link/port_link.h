@@ -86,7 +86,7 @@ public:
     // True once the port stopped answering: a direct port's system call failed, the port
     // driver lost its port, or the status showed no programmer at all. The operation under
     // way ends at its next word or chunk.
-    bool AccessLost() const;
+    bool AccessLost() const override;
     // Why, for the operator ("Lost access to the parallel port ..."); empty while it answers.
     std::string LostAccessText() const;
 

@@ -1,6 +1,7 @@
 #include "platform/clock.h"
 
 #include <chrono>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -22,7 +23,14 @@ uint64_t MonotonicClock::NowMicroseconds() {
 }
 
 void MonotonicClock::WaitUntilMicroseconds(uint64_t target) {
-    // Busy wait: the hardware timing must not depend on the scheduler waking us up late.
+    // Sleep through the long power waits (a second spun at real-time priority starves the
+    // desktop), then spin the last stretch: the end must not depend on the scheduler waking us
+    // up on time. A sleep that ends late only makes the wait longer, never shorter.
+    constexpr uint64_t kSpunMicroseconds = 2000;
+    const uint64_t now = NowMicroseconds();
+    if (target > now + kSpunMicroseconds) {
+        std::this_thread::sleep_for(std::chrono::microseconds(target - now - kSpunMicroseconds));
+    }
     while (NowMicroseconds() < target) {
     }
 }

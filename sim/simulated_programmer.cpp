@@ -1,6 +1,7 @@
 #include "sim/simulated_programmer.h"
 
 #include <cstdio>
+#include <random>
 
 #include "sim/hardware_timing.h"
 #include "sim/prom_socket_model.h"
@@ -34,14 +35,19 @@ bool GatedPulse(uint8_t control) {
 }  // namespace
 
 // The programmer box: the port's registers, the loop-back, the pulse timer of its micro
-// controller, and the socket. Time is the virtual clock: one microsecond per access.
+// controller, and the socket. Time is the virtual clock: the access time per access, and the
+// spans the process is held for.
 struct SimulatedProgrammer::State {
     State(VirtualClock& clock, uint16_t base) : clock(clock), base(base) {}
 
-    // Every access: one microsecond, and whatever fell due since the last one.
+    // Every access: a hold of the process that fell due before it, its access time, and whatever
+    // fell due since the last one.
     uint64_t BeginAccess() {
+        if (accesses >= holdAtAccess) [[unlikely]] {
+            HoldProcess();
+        }
         const uint64_t now = clock.NowMicroseconds();
-        clock.Advance(1);
+        clock.AdvanceNanoseconds(accessNanoseconds);
         if (now >= pulseDueAt || accesses >= removalAtAccess || accesses >= faultAtAccess) [[unlikely]] {
             HandleDueEvents(now);
         }
@@ -49,6 +55,8 @@ struct SimulatedProgrammer::State {
         return now;
     }
     void HandleDueEvents(uint64_t now);
+    void HoldProcess();
+    uint64_t RandomStallSpan();
     void NoteScheduledEvent();
     void ForgetScheduledEvent() {
         scheduledEventDone = false;
@@ -99,7 +107,33 @@ struct SimulatedProgrammer::State {
     bool statusReadAfterScheduledEvent = false;
     RefusedPulses refused;
     uint64_t accesses = 0;
+    uint32_t accessNanoseconds = kMainboardAccessNanoseconds;
+
+    // Holds of the process: the next one, and whether more follow at random.
+    uint64_t holdAtAccess = kNever;
+    uint64_t holdMicroseconds = 0;
+    uint64_t heldMicroseconds = 0;
+    uint64_t holdAfterPoweredRequest = kNever;
+    bool stalling = false;
+    std::mt19937_64 stallRandom;
 };
+
+void SimulatedProgrammer::State::HoldProcess() {
+    clock.Advance(holdMicroseconds);
+    heldMicroseconds += holdMicroseconds;
+    holdAtAccess = kNever;
+    if (!stalling) {
+        return;
+    }
+    // Now and then: somewhere in the next twenty thousand accesses.
+    constexpr uint64_t kLongestStallGap = 20'000;
+    holdAtAccess = accesses + 1 + stallRandom() % kLongestStallGap;
+    holdMicroseconds = RandomStallSpan();
+}
+
+uint64_t SimulatedProgrammer::State::RandomStallSpan() {
+    return kShortestStallMicroseconds + stallRandom() % (kLongestStallMicroseconds - kShortestStallMicroseconds + 1);
+}
 
 void SimulatedProgrammer::State::HandleDueEvents(uint64_t now) {
     if (now >= pulseDueAt) {
@@ -168,6 +202,9 @@ void SimulatedProgrammer::State::RequestPulse(uint64_t now) {
     ++pulseRequests;
     if (data & line::kSupply) {
         ++poweredRequests;
+        if (poweredRequests == holdAfterPoweredRequest) {
+            holdAtAccess = accesses;   // before the next access
+        }
     }
     if (fault == ProgrammerFault::Absent || fault == ProgrammerFault::NoPulseAnswer) {
         return;
@@ -392,7 +429,39 @@ void SimulatedProgrammer::ScheduleMishap(Mishap mishap, uint64_t accesses) {
     case Mishap::PartPulled:
         RemovePartAfter(accesses);
         return;
+    case Mishap::Stall:
+        StallFrom(accesses, accesses);
+        return;
     }
+}
+
+void SimulatedProgrammer::HoldProcessAfter(uint64_t accesses, uint64_t microseconds) {
+    State& s = *state;
+    s.stalling = false;
+    s.holdAtAccess = accesses >= kNever - s.accesses ? kNever : s.accesses + accesses;
+    s.holdMicroseconds = microseconds;
+}
+
+void SimulatedProgrammer::HoldProcessAfterPulseRequest(uint64_t request, uint64_t microseconds) {
+    State& s = *state;
+    s.stalling = false;
+    s.holdAfterPoweredRequest = s.poweredRequests + request;
+    s.holdMicroseconds = microseconds;
+}
+
+void SimulatedProgrammer::StallFrom(uint64_t accesses, uint64_t seed) {
+    State& s = *state;
+    s.stallRandom.seed(seed);
+    HoldProcessAfter(accesses, s.RandomStallSpan());
+    s.stalling = true;
+}
+
+void SimulatedProgrammer::SetAccessNanoseconds(uint32_t nanoseconds) {
+    state->accessNanoseconds = nanoseconds;
+}
+
+uint64_t SimulatedProgrammer::HeldMicroseconds() const {
+    return state->heldMicroseconds;
 }
 
 const char* MishapName(Mishap mishap) {
@@ -411,6 +480,8 @@ const char* MishapName(Mishap mishap) {
         return "vanished";
     case Mishap::PartPulled:
         return "pulled";
+    case Mishap::Stall:
+        return "stall";
     }
     return "";
 }

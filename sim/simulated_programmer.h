@@ -22,13 +22,14 @@ enum class ProgrammerFault {
     Vanished,        // the port card is gone without an error: every register reads 0x00, writes go nowhere
 };
 
-// What a rehearsal can make go wrong at a chosen moment: a programmer fault, or the part taken out.
-enum class Mishap { Absent, FlatBattery, NoPulseAnswer, EndlessPulse, PortLost, Vanished, PartPulled };
+// What a rehearsal can make go wrong at a chosen moment: a programmer fault, the part taken out,
+// or the operating system holding the station's process (it stalls from then on, at random).
+enum class Mishap { Absent, FlatBattery, NoPulseAnswer, EndlessPulse, PortLost, Vanished, PartPulled, Stall };
 inline constexpr Mishap kEveryMishap[] = {Mishap::Absent,   Mishap::FlatBattery, Mishap::NoPulseAnswer,
                                           Mishap::EndlessPulse, Mishap::PortLost, Mishap::Vanished,
-                                          Mishap::PartPulled};
+                                          Mishap::PartPulled, Mishap::Stall};
 // Its name on promtool's command line: "absent", "flat-battery", "no-pulse", "endless-pulse",
-// "port-lost", "vanished", "pulled".
+// "port-lost", "vanished", "pulled", "stall".
 const char* MishapName(Mishap mishap);
 
 // The PROM in the socket: its type, its stored bits and its option bits.
@@ -61,9 +62,15 @@ struct RefusedPulses {
 class SimulatedProgrammer final : public platform::RegisterPort {
 public:
     // The micro controller answers a pulse request (a fall of data bit 7) after this delay
-    // and holds status bit 7 low for the pulse width. One register access takes 1 µs.
+    // and holds status bit 7 low for the pulse width.
     static constexpr uint64_t kPulseStartDelayMicroseconds = 20;
     static constexpr uint64_t kPulseWidthMicroseconds = 200;
+    // One register access: 1 µs on a mainboard port, 0.3 µs on a PCI Express card.
+    static constexpr uint32_t kMainboardAccessNanoseconds = 1000;
+    static constexpr uint32_t kExpressCardAccessNanoseconds = 300;
+    // The spans the operating system holds the process for when it stalls.
+    static constexpr uint64_t kShortestStallMicroseconds = 100;
+    static constexpr uint64_t kLongestStallMicroseconds = 50'000;
 
     explicit SimulatedProgrammer(VirtualClock& clock, uint16_t portBase = 0x378);
     ~SimulatedProgrammer() override;
@@ -94,6 +101,20 @@ public:
     void SetFaultAfter(ProgrammerFault fault, uint64_t accesses);
     // Lets `mishap` happen after `accesses` more register accesses.
     void ScheduleMishap(Mishap mishap, uint64_t accesses);
+
+    // The process is held (the clock runs on, no access is made) before access `accesses` from
+    // now, for `microseconds`.
+    void HoldProcessAfter(uint64_t accesses, uint64_t microseconds);
+    // The process is held right after the `request`th powered pulse request from now (1 for the
+    // next), for `microseconds`: the moment a preempted station misreads a pulse.
+    void HoldProcessAfterPulseRequest(uint64_t request, uint64_t microseconds);
+    // The process is held before access `accesses` from now, and then again and again at random
+    // accesses, each time for a random span between the shortest and longest stall. `seed` makes
+    // the stalls repeatable.
+    void StallFrom(uint64_t accesses, uint64_t seed);
+    void SetAccessNanoseconds(uint32_t nanoseconds);
+    // All the time the process was held for so far.
+    uint64_t HeldMicroseconds() const;
 
     // Observability.
     struct RegisterWrite {

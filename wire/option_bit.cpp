@@ -55,7 +55,7 @@ OptionPulse ProgramOptionBitAt(Registers& registers, AddressClock& clock, Option
     registers.Control(signals.control);
     OptionPulse result;
     const uint8_t up = signals.clockLine;
-    result.pulse = RunProgrammingPulse(registers, pattern::PulseRequest(s) | up, pattern::ProgramIdle(s) | up, 1, 1);
+    result.pulse = RunProgrammingPulse(registers, pattern::PulseRequest(s) | up, pattern::ProgramIdle(s) | up, kTimedPulse);
     registers.Data(pattern::OutputLoad(s) | up);
     registers.Control(pattern::kControlNewerPulse);
     if (result.pulse == PulseAnswer::Complete) {

@@ -65,14 +65,14 @@ WordProgramming PulseOnce(Registers& registers, uint8_t s, const uint8_t* bits, 
     ShiftWordIn(registers, s, bits, wordSize);
     registers.Data(pattern::ProgramIdle(s));
     WordProgramming result;
-    result.pulse = RunProgrammingPulse(registers, pattern::PulseRequest(s), pattern::ProgramIdle(0), 1, 1);
+    result.pulse = RunProgrammingPulse(registers, pattern::PulseRequest(s), pattern::ProgramIdle(0), kTimedPulse);
     result.programmed = result.pulse == PulseAnswer::Complete;
     return result;
 }
 
 // Pulses, reads back and pulses again while the word differs; the input register keeps the
-// word, so a retry only pulses again. A gated pulse must hold the level for 32 reads, and the
-// cells read back valid only a while after the pulse ended.
+// word, so a retry only pulses again. A gated pulse must hold the level through its start, and
+// the cells read back valid only a while after the pulse ended.
 WordProgramming PulseAndReadBack(Registers& registers, uint8_t s, bool newerFamily, const uint8_t* bits,
                                  uint32_t wordSize, uint8_t* readBack) {
     registers.Control(pattern::kControlNewerPulse);
@@ -81,7 +81,7 @@ WordProgramming PulseAndReadBack(Registers& registers, uint8_t s, bool newerFami
     WordProgramming result;
     for (int pulses = 1;; ++pulses) {
         registers.Data(pattern::ProgramIdle(s));
-        result.pulse = RunProgrammingPulse(registers, pattern::PulseRequest(s), pattern::ProgramIdle(s), 32, 1024);
+        result.pulse = RunProgrammingPulse(registers, pattern::PulseRequest(s), pattern::ProgramIdle(s), kGatedPulse);
         if (result.pulse != PulseAnswer::Complete) {
             result.programmed = false;
             return result;

@@ -12,6 +12,8 @@ public:
     virtual void Data(uint8_t value) = 0;
     virtual void Control(uint8_t value) = 0;
     virtual uint8_t Status() = 0;
+    // True once the port stopped answering: no wait for the programmer is worth going on.
+    virtual bool AccessLost() const { return false; }
 };
 
 // What the lines of the data register do.

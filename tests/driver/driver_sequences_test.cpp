@@ -39,9 +39,10 @@ void Script(RecordingPort& port, const std::vector<uint8_t>& statuses) {
 }
 
 // A pulse the programmer answers at once: 32 reads low, then high.
+// Seen low for 32 µs (33 looks a microsecond apart), then idle for the settle.
 std::vector<uint8_t> GoodPulse() {
-    std::vector<uint8_t> statuses(1 + 32 + 1024, 0x80);
-    std::fill_n(statuses.begin() + 1, 32, uint8_t{0x00});
+    std::vector<uint8_t> statuses(1 + 33 + 1024, 0x80);
+    std::fill_n(statuses.begin() + 1, 33, uint8_t{0x00});
     return statuses;
 }
 
@@ -189,7 +190,7 @@ AccessList ProgramWordWithReadBack(const std::vector<uint8_t>& word, int pulses,
     }
     for (int pulse = 0; pulse < pulses; ++pulse) {
         Append(expected, {D(0xD8), D(0x58)});
-        expected.insert(expected.end(), 33, S());
+        expected.insert(expected.end(), 34, S());
         Append(expected, {D(0xD8)});
         expected.insert(expected.end(), 1024, S());
         Append(expected, {D(0xC8)});
@@ -301,7 +302,7 @@ TEST(PortDriverSequences, PulseWaitsAreBounded) {
             << c.what;
         EXPECT_EQ(driver.AnswerField(), 0u) << c.what;
         EXPECT_EQ(Count(driver.port.log, D(0x58)), 1u) << c.what;   // a dead pulse is not retried
-        EXPECT_LE(driver.port.reads, 2 * uint64_t{wire::kProgrammingPulseReads}) << c.what;
+        EXPECT_LE(driver.port.reads, 2 * uint64_t{wire::kProgrammingPulse.reads}) << c.what;
         EXPECT_EQ(driver.port.log.back(), D(0xD9)) << c.what;       // data bit 7 back up
     }
 }

@@ -3,7 +3,9 @@
 // operation's register accesses A, then each fault starts at evenly spaced and at seeded random
 // points in [0, A). Every run must end, report success only when the result is right and no
 // fault that hides the part struck before its last look at the part, leave the socket off, keep
-// the buffer, and ask for no pulse once the fault has struck beyond the word it struck in.
+// the buffer, and ask for no pulse once the fault has struck beyond the word it struck in. The
+// operating system stalling the process, and a port faster than a microsecond an access, change
+// nothing: the run ends exactly as the clean one.
 //
 // PROM_FAULT_SWEEP_POINTS sets the evenly spaced points per fault (as many random ones are
 // added); the test command uses a few, scripts/fault-sweep.sh runs 32 + 32.
@@ -166,7 +168,7 @@ public:
         startMicroseconds = station.clock.NowMicroseconds();
         const bool succeeded = RunOperation();
         accesses = station.programmer.RegisterAccesses() - startAccesses;
-        elapsed = station.clock.NowMicroseconds() - startMicroseconds;
+        elapsed = station.clock.NowMicroseconds() - startMicroseconds - station.programmer.HeldMicroseconds();
         return succeeded;
     }
     bool RunClean() { return Run(Fault::Absent, UINT64_MAX); }
@@ -296,6 +298,18 @@ TEST_P(FaultSweep, EveryOperationFailsSafelyAtEveryPoint) {
                 erased.RunClean();
                 longestClean = std::max(longestClean, erased.elapsed);
             }
+            const auto expectCleanEnding = [&](const SweepRun& run, bool succeeded) {
+                EXPECT_EQ(succeeded, cleanSucceeded);
+                EXPECT_EQ(run.programmer.failureText, clean.programmer.failureText);
+                EXPECT_TRUE(run.BufferKept() || operation == Operation::Identify || operation == Operation::Read);
+                EXPECT_TRUE(run.SocketOff());
+            };
+            {
+                SCOPED_TRACE("a PCI Express card's port");
+                SweepRun fast(mode, type, operation, kind);
+                fast.station.programmer.SetAccessNanoseconds(sim::SimulatedProgrammer::kExpressCardAccessNanoseconds);
+                expectCleanEnding(fast, fast.RunClean());
+            }
             for (const Fault fault : sim::kEveryMishap) {
                 for (const uint64_t point : FaultPoints(clean.accesses, points, 7)) {
                     SCOPED_TRACE(std::string(sim::MishapName(fault)) + " after " + std::to_string(point));
@@ -303,6 +317,11 @@ TEST_P(FaultSweep, EveryOperationFailsSafelyAtEveryPoint) {
                     ASSERT_TRUE(run.ready);
                     const bool succeeded = run.Run(fault, point);
                     ++figures.runs;
+                    if (fault == Fault::Stall) {
+                        expectCleanEnding(run, succeeded);
+                        EXPECT_EQ(run.ResultRight(), clean.ResultRight());
+                        continue;
+                    }
                     const uint64_t allowance =
                         kAllowanceMicroseconds + (operation == Operation::Identify ? probeListMicroseconds : 0);
                     if (run.elapsed > longestClean + allowance) {
@@ -341,7 +360,7 @@ TEST_P(FaultSweep, EveryOperationFailsSafelyAtEveryPoint) {
             }
         }
     }
-    std::printf("fault sweep, %s %s: %llu runs (2 images x 7 operations x 7 faults x %u points), %llu false "
+    std::printf("fault sweep, %s %s: %llu runs (2 images x 7 operations x 8 faults x %u points), %llu false "
                 "successes, %llu did not end, %llu left powered\n",
                 typeName, mode == PortAccess::Direct ? "direct" : "driver", static_cast<unsigned long long>(figures.runs),
                 2 * points, static_cast<unsigned long long>(figures.falseSuccesses),

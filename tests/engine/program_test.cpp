@@ -27,10 +27,11 @@ protected:
         std::copy(firstWord.begin(), firstWord.end(), programmer.buffer.get());
         port.log.clear();
     }
-    // A pulse as the programmer gives it: starts after one read, runs, ends.
+    // A pulse as the programmer gives it: starts after one read, runs 32 µs (33 looks a
+    // microsecond apart), ends.
     void ScriptPulse() {
         port.statusScript.push_back(0x80);
-        port.statusScript.insert(port.statusScript.end(), 32, 0x00);
+        port.statusScript.insert(port.statusScript.end(), 33, 0x00);
         port.statusScript.insert(port.statusScript.end(), 1024, 0x80);
     }
     // The part reads back these word bits (status bit 4).
@@ -75,7 +76,7 @@ TEST_F(ProgramWordSequenceTest, ReadBackVariantShiftsPulsesAndReadsBack) {
     AppendPulseAndReadBack(expected, 32, 0);
     expected.push_back(D(0xD9));
     EXPECT_EQ(port.Writes(), expected);
-    EXPECT_EQ(Reads(), 1 + 32 + 1024 + 32u);
+    EXPECT_EQ(Reads(), 1 + 33 + 1024 + 32u);
 }
 
 TEST_F(ProgramWordSequenceTest, RetryPulsesAgainWithoutShiftingTheWordIn) {
@@ -149,7 +150,7 @@ TEST_F(ProgramWordSequenceTest, PulseWaitsAreBounded) {
     WordProgramFault fault;
     EXPECT_TRUE(programmer.ProgramWord(0, 50, fault));
     EXPECT_EQ(fault.pulse, PulseAnswer::NeverStarted);
-    EXPECT_EQ(Reads(), wire::kProgrammingPulseReads);
+    EXPECT_EQ(Reads(), wire::kProgrammingPulse.reads);
     const Writes writes = port.Writes();
     EXPECT_EQ(Writes(writes.end() - 3, writes.end()), (Writes{D(0x58), D(0xD8), D(0xD9)}));
 
@@ -157,7 +158,7 @@ TEST_F(ProgramWordSequenceTest, PulseWaitsAreBounded) {
     port.idleStatus = 0x00;   // the pulse never ends
     EXPECT_TRUE(programmer.ProgramWord(0, 50, fault));
     EXPECT_EQ(fault.pulse, PulseAnswer::NeverEnded);
-    EXPECT_EQ(Reads(), 1 + wire::kProgrammingPulseReads);
+    EXPECT_EQ(Reads(), 1 + wire::kProgrammingPulse.reads);
 }
 
 // --- ProgramDevice against the simulated programmer, directly and through the port driver.
@@ -302,6 +303,25 @@ TEST_P(ProgramOnStation, PulseThatNeverStartsFailsTheWord) {
     EXPECT_EQ(programmer.failureText, Direct() ? "Write Word Failed; 0\nNo programming pulse from the programmer"
                                                : "Device Failed To Program");
     EXPECT_EQ(station.programmer.PowerModeHistory().back(), 1);
+}
+
+TEST_P(ProgramOnStation, AProcessHeldRightAfterAPulseRequestProgramsTheWordAsIfNot) {
+    // Held past the whole pulse, the station finds it over, or never sees it start; either way
+    // the cell, not the missed pulse, decides.
+    for (const char* name : {"XC17S05", "XC1765D"}) {
+        for (const uint64_t heldMicroseconds : {30u, 300u, 5'000u, 50'000u}) {
+            SCOPED_TRACE(std::string(name) + " held " + std::to_string(heldMicroseconds) + " µs");
+            InsertAndIdentify(name);
+            const std::vector<uint8_t> image = RandomImage(PartContents().size(), 21);
+            LoadBuffer(image);
+            station.programmer.HoldProcessAfterPulseRequest(10, heldMicroseconds);
+            uint16_t progress = 0;
+            EXPECT_EQ(programmer.ProgramDevice(&progress, PROGRAM_ARRAY, 0, 0), 0) << programmer.failureText;
+            EXPECT_EQ(programmer.failureText, "");
+            EXPECT_TRUE(PartContents() == image);
+            EXPECT_GT(station.programmer.HeldMicroseconds(), 0u);
+        }
+    }
 }
 
 TEST_P(ProgramOnStation, PartLargerThanTheBufferIsLeftErasedBeyondIt) {

@@ -65,7 +65,7 @@ TEST_F(ScriptedPresenceTest, PulseThatNeverStartsGivesUpAfterSixThousandReads) {
     PassLoopBack();
     port.idleStatus = 0x80;
     EXPECT_EQ(programmer.CheckProgrammer(), 2);
-    EXPECT_EQ(Reads(), 2u + 6000u);
+    EXPECT_EQ(Reads(), 2u + 1u + 6000u);   // the first look, then the bound
     EXPECT_EQ(LastWrites(), (Writes{D(0xC4), D(0x02), C(0x0B)}));
 }
 
@@ -124,6 +124,19 @@ TEST_P(SimulatedPresenceTest, ResultUnderFault) {
     // About a second of power-off wait plus the reads: never stuck on the programmer.
     EXPECT_LT(station.clock.NowMicroseconds() - start, 1'200'000u);
     EXPECT_EQ(station.programmer.PulsesGiven(), 0u);
+}
+
+TEST(HeldPresenceTest, AProcessHeldThroughTheTestPulseStillFindsTheProgrammer) {
+    for (const PortAccess mode : {PortAccess::Direct, PortAccess::Driver}) {
+        for (const uint64_t heldMicroseconds : {300u, 5'000u, 50'000u}) {
+            SCOPED_TRACE(std::to_string(heldMicroseconds) + " µs");
+            sim::SimulatedStation station;
+            Programmer programmer(PlatformVersionOf(mode), &station.programmer);
+            station.programmer.HoldProcessAfterPulseRequest(1, heldMicroseconds);
+            EXPECT_EQ(programmer.CheckProgrammer(), 0);
+            EXPECT_GT(station.programmer.HeldMicroseconds(), 0u);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

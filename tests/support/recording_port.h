@@ -4,9 +4,12 @@
 #include <ostream>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/register_port.h"
+#include "sim/virtual_clock.h"
 
-// A register port that logs every access and answers status reads from a script.
+// A register port that logs every access and answers status reads from a script. Each access
+// takes a microsecond of a virtual process clock, as on a mainboard port.
 class RecordingPort : public platform::RegisterPort {
 public:
     struct Access {
@@ -21,10 +24,12 @@ public:
     explicit RecordingPort(uint16_t base = 0x378) : base(base) {}
 
     void Write(uint16_t address, uint8_t value) override {
+        TakeTime();
         const char kind = address == base ? 'D' : address == base + 2 ? 'C' : '?';
         log.push_back({kind, value});
     }
     uint8_t Read(uint16_t address) override {
+        TakeTime();
         ++reads;
         if (address != base + 1) {
             log.push_back({'?', 0});
@@ -47,6 +52,12 @@ public:
             }
         }
         return writes;
+    }
+
+    static void TakeTime() {
+        if (auto* clock = dynamic_cast<sim::VirtualClock*>(&platform::ProcessClock())) {
+            clock->Advance(1);
+        }
     }
 
     uint16_t base;
