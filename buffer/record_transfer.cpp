@@ -1,14 +1,13 @@
 #include "buffer/record_transfer.h"
 
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <random>
 
 #include "platform/file_handle.h"
+#include "platform/file_replacement.h"
 
 namespace {
 
@@ -53,29 +52,13 @@ std::string ErrorTextFor(const char* operation, int errorNumber) {
     return std::string(operation) + ": " + std::strerror(errorNumber);
 }
 
-// A name in the target's folder that no one else uses, so the rename stays within one file system.
+// A temporary beside the target, for writing in the format.
 bool CreateBeside(RecordFile& file, const std::filesystem::path& target, RecordFile::Durability durability,
                   std::string& temporaryPath) {
-    static const std::string processToken = std::to_string(std::random_device{}());
-    static std::atomic<unsigned> serial{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        // Appended piece by piece: g++ 12 warns (-Wrestrict) about a literal in front of a string.
-        std::string name = ".";
-        name += target.filename().string();
-        name += '.';
-        name += processToken;
-        name += '-';
-        name += std::to_string(serial++);
-        name += ".tmp";
-        temporaryPath = (target.parent_path() / name).string();
-        if (file.Create(temporaryPath, RecordFile::CreateMode::MustBeNew, durability)) {
-            return true;
-        }
-        if (file.ErrorNumber() != EEXIST) {
-            return false;
-        }
-    }
-    return false;
+    const auto create = [&file, durability](const std::string& name) {
+        return file.Create(name, RecordFile::CreateMode::MustBeNew, durability) ? 0 : file.ErrorNumber();
+    };
+    return platform::CreateBeside(target.string(), create, temporaryPath) == 0;
 }
 
 // Reads the file in result.format, closes it and sets the rest of the result.
@@ -248,18 +231,7 @@ SaveResult SaveRecordFile(RecordFile& file, const std::string& path, const uint8
         std::remove(temporaryPath.c_str());
         return {SaveOutcome::WriteFailed, file.ErrorText()};
     }
-    // The new file keeps the permissions of the one it replaces.
-    std::error_code permissionsError;
-    if (targetExists) {
-        std::filesystem::permissions(temporaryPath, existing.permissions(), permissionsError);
-    }
-    if (permissionsError) {
-        std::remove(temporaryPath.c_str());
-        return {SaveOutcome::WriteFailed, ErrorTextFor("Write error", permissionsError.value())};
-    }
-    if (std::rename(temporaryPath.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        std::remove(temporaryPath.c_str());
+    if (const int error = platform::RenameOver(temporaryPath, target.string())) {
         return {SaveOutcome::WriteFailed, ErrorTextFor("Write error", error)};
     }
     return {};

@@ -321,7 +321,8 @@ bool SameFile(const std::string& a, const std::string& b) {
     if (fs::exists(a, error) && fs::exists(b, error)) {
         return fs::equivalent(a, b, error);
     }
-    return fs::weakly_canonical(a, error) == fs::weakly_canonical(b, error);
+    // Made absolute first: a relative name that does not exist is otherwise left as it is given.
+    return fs::weakly_canonical(fs::absolute(a, error), error) == fs::weakly_canonical(fs::absolute(b, error), error);
 }
 
 // The chip file keeps the simulated PROM and is written back at the end: a file of the command
@@ -342,6 +343,23 @@ bool CheckChipFileStandsAlone(const CommandLine& line, std::string& error) {
         }
     }
     return true;
+}
+
+// A file the command writes that is the file it reads: a production log would be appended to the
+// image, and a conversion would replace its input with what it made of it, losing whatever did
+// not fit the buffer or did not load.
+bool CheckOutputIsNotTheInput(const CommandLine& line, std::string& error) {
+    const bool logged = line.command == Command::Produce && !line.logFile.empty();
+    if (!logged && line.command != Command::Convert) {
+        return true;
+    }
+    const std::string& input = line.files[0];
+    const std::string& output = logged ? line.logFile : line.files[1];
+    if (IsStandardStream(input) || IsStandardStream(output) || !SameFile(input, output)) {
+        return true;
+    }
+    error = output + " is the input file: give the " + (logged ? "log" : "output") + " another file";
+    return false;
 }
 
 // What no single option can tell: options that go together or exclude each other.
@@ -379,7 +397,7 @@ bool CheckCombination(const std::vector<GivenOption>& options, CommandLine& line
         error = "direct mode on real hardware is --raw: leave out --direct to use the port driver";
         return false;
     }
-    if (!CheckChipFileStandsAlone(line, error)) {
+    if (!CheckChipFileStandsAlone(line, error) || !CheckOutputIsNotTheInput(line, error)) {
         return false;
     }
     return CheckStandardStreams(line, error);

@@ -25,10 +25,14 @@ std::string WithReason(const std::string& text, const std::string& path, const s
 // Standard input is read whole first: a binary image is as long as what arrives.
 LoadResult LoadStandardInput(uint8_t* data, uint32_t capacity, const Console& console) {
     std::string bytes;
-    if (!ReadWholeStream(*console.standard.in, bytes)) {
+    const StreamRead read = ReadWholeStream(*console.standard.in, bytes);
+    if (read != StreamRead::Whole) {
         LoadResult result;
         result.opened = true;
-        result.fileError = "Read error on standard input";
+        result.fileError = read == StreamRead::TooLarge
+                               ? "standard input holds more than " + std::to_string(kStandardInputLimit >> 20) +
+                                     " MiB, more than a record file of any PROM"
+                               : "Read error on standard input";
         return result;
     }
     return LoadRecordBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), console.standard.format,

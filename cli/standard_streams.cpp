@@ -55,12 +55,15 @@ bool ReservesStandardOutput(const std::vector<std::string>& args) {
     return line.json || WritesStandardOutput(line);
 }
 
-bool ReadWholeStream(std::istream& in, std::string& bytes) {
+StreamRead ReadWholeStream(std::istream& in, std::string& bytes, size_t limit) {
     char block[64 * 1024];
     while (in.read(block, sizeof block) || in.gcount() > 0) {
         bytes.append(block, static_cast<size_t>(in.gcount()));
+        if (bytes.size() > limit) {
+            return StreamRead::TooLarge;
+        }
     }
-    return !in.bad();
+    return in.bad() ? StreamRead::Failed : StreamRead::Whole;
 }
 
 }  // namespace cli

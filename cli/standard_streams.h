@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -34,7 +35,12 @@ bool WritesStandardOutput(const CommandLine& line);
 // nothing else may be printed there?
 bool ReservesStandardOutput(const std::vector<std::string>& args);
 
-// All that is left on `in`; false when reading failed.
-bool ReadWholeStream(std::istream& in, std::string& bytes);
+// The most that "-" reads: a record file of the largest PROM (16 Mbit) is well below it.
+constexpr size_t kStandardInputLimit = 8u << 20;
+
+enum class StreamRead { Whole, Failed, TooLarge };
+
+// All that is left on `in`, unless that is more than `limit` bytes.
+StreamRead ReadWholeStream(std::istream& in, std::string& bytes, size_t limit = kStandardInputLimit);
 
 }  // namespace cli

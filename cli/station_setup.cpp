@@ -32,7 +32,7 @@ bool Station::Open(std::string& error) {
         }
     }
     const driver::StationPort& port = simulation ? *simulation->port : *hardwarePort;
-    programmer = std::make_unique<Programmer>(port.PlatformVersion(), port.DirectPort());
+    programmer = std::make_unique<Programmer>(port.PlatformVersion(), port.DirectPort(), port.Priority());
     programmer->portBase = choice.portBase;
     if (simulation) {
         InjectFault();

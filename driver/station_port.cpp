@@ -26,8 +26,13 @@ std::string StationPort::DriverProblem() const {
     return driverInstalled ? PortDriverError(port_driver::kDeviceName) : std::string();
 }
 
+platform::TimingPriority* StationPort::Priority() const {
+    return realPort ? &platform::ProcessTimingPriority() : nullptr;
+}
+
 std::unique_ptr<StationPort> OpenStationPort(const PortChoice& choice, std::string& error) {
     std::unique_ptr<StationPort> port(new StationPort());
+    port->realPort = choice.kind != PortKind::Simulated;
     switch (choice.kind) {
     case PortKind::Simulated: {
         platform::RegisterPort* simulated = choice.simulated;

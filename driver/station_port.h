@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/register_port.h"
+#include "platform/timing_priority.h"
 
 namespace driver {
 
@@ -38,6 +39,9 @@ public:
     platform::RegisterPort* DirectPort() const;
     // Why the port driver has no port (none at the base, no permission, ...); empty while it has one.
     std::string DriverProblem() const;
+    // What the Programmer raises for its timing-critical operations: the process's real-time
+    // priority on a real port; nullptr on the simulator, whose time does not pass while it waits.
+    platform::TimingPriority* Priority() const;
 
 private:
     friend std::unique_ptr<StationPort> OpenStationPort(const PortChoice& choice, std::string& error);
@@ -47,6 +51,7 @@ private:
     platform::RegisterPort* directPort = nullptr;
     std::unique_ptr<platform::RegisterPort> rawPort;
     bool driverInstalled = false;
+    bool realPort = false;
 };
 
 // nullptr, with the reason in `error`, when raw access to the port is refused. A port the

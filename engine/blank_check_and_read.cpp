@@ -194,6 +194,7 @@ int32_t Programmer::BlankCheck() {
         return 1;
     }
     const uint32_t total = currentDevice->sizeBits / 8;
+    const platform::RaisedPriority raised(timingPriority);
     ShowStatusLine();
     SetStatusText("Power On - Blank Check");
     PowerUpForStreaming(*this);
@@ -222,6 +223,7 @@ void Programmer::ReadPart() {
     // current without resizing it): the transfer stops where the buffer ends.
     const uint32_t total = std::min(currentDevice->sizeBits / 8, bufferLength);
     failureText.clear();
+    const platform::RaisedPriority raised(timingPriority);
     ShowStatusLine();
     SetStatusText("Power On - Part Read");
     const bool complete = ReadArrayInto(*this, buffer.get(), total, "Part Read");

@@ -73,6 +73,7 @@ const PromDevice* Programmer::FindPartInSocket(bool withOptions) {
     failureText.clear();
     const std::vector<Probe> probes = BuildProbeList(*this);
 
+    const platform::RaisedPriority raised(timingPriority);
     ShowStatusLine();
     SetStatusText("Part Identify");
     std::string probeText = "Part Identify: ";

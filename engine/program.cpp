@@ -170,6 +170,7 @@ int32_t Programmer::ProgramDevice(uint16_t* progress, uint32_t options, uint32_t
     if (!currentDevice || !buffer) {
         return 0;
     }
+    const platform::RaisedPriority raised(timingPriority);
     ShowStatusLine();
     SetStatusText("Power On - Programming");
     bool failed = false;

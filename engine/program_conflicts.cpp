@@ -35,6 +35,7 @@ bool Programmer::CheckPartTakesBuffer(ProgramConflicts& conflicts) {
         failureText = "Not enough memory to read the PROM before programming. Nothing was programmed.";
         return false;
     }
+    const platform::RaisedPriority raised(timingPriority);
     ShowStatusLine();
     SetStatusText("Power On - Program Check");
     const bool complete = ReadArrayInto(*this, part.get(), total, "Program Check");

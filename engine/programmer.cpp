@@ -5,9 +5,9 @@
 
 PromDevice displayedDevice;
 
-Programmer::Programmer(uint32_t platformVersion, platform::RegisterPort* port)
+Programmer::Programmer(uint32_t platformVersion, platform::RegisterPort* port, platform::TimingPriority* timingPriority)
     : link(platformVersion, port, SocketState{portBase, powerMode, resetPolarity, currentDevice}),
-      path(MakeAccessPath(*this)) {
+      path(MakeAccessPath(*this)), timingPriority(timingPriority) {
     AppendStandardDevices();
     link.Connect();
     SetPowerMode(POWER_OFF, 50);

@@ -10,6 +10,7 @@
 #include "catalog/prom_device.h"
 #include "link/port_link.h"
 #include "platform/register_port.h"
+#include "platform/timing_priority.h"
 #include "wire/program_word.h"
 
 // Options word of ProgramDevice.
@@ -44,7 +45,10 @@ class Programmer : public DeviceCatalog {
 public:
     // `platformVersion` is the operating-system version value; its high 16 bits choose direct
     // mode (0xC000) or the port driver. `directPort` is the register port used in direct mode.
-    explicit Programmer(uint32_t platformVersion, platform::RegisterPort* directPort = nullptr);
+    // `timingPriority` is raised for each identification, read, blank check, verify and program
+    // run: a real port's; nullptr for a simulated one.
+    explicit Programmer(uint32_t platformVersion, platform::RegisterPort* directPort = nullptr,
+                        platform::TimingPriority* timingPriority = nullptr);
     ~Programmer();
     Programmer(const Programmer&) = delete;
     Programmer& operator=(const Programmer&) = delete;
@@ -133,6 +137,7 @@ private:
     const PromDevice* FindPartInSocket(bool withOptions);
 
     std::unique_ptr<AccessPath> path;   // chosen once, at construction
+    platform::TimingPriority* const timingPriority;
 };
 
 // The copy of the current device that the main window shows and the commands read.

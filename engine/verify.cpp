@@ -161,6 +161,7 @@ int32_t Programmer::VerifyDevice(uint16_t* progress, const uint8_t* data) {
     }
     const int16_t supply = currentDevice->programSupply;
     const bool extended = IsExtended(*currentDevice);
+    const platform::RaisedPriority raised(timingPriority);
     ShowStatusLine();
     SetStatusText("Power On - Part Verify");
     SetPowerMode(POWER_OFF, supply);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/file_replacement.h"
 #include "platform/profile_text.h"
 
 namespace platform {
@@ -63,28 +64,8 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
     if (!existed && target.has_parent_path()) {
         fs::create_directories(target.parent_path(), error);
     }
-    // Written beside the file and renamed over it, so a failed write leaves the old file whole.
-    fs::path temporary = target;
-    temporary += ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            return false;
-        }
-        out << profile->Contents();
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(temporary, error);
-            return false;
-        }
-    }
-    fs::rename(temporary, target, error);
-    if (error) {
-        fs::remove(temporary, error);
-        return false;
-    }
-    return true;
+    // Replaced whole, so a failed write leaves the old file as it was.
+    return ReplaceFile(path, profile->Contents()) == 0;
 }
 
 std::string ProfileFileProblem(const std::string& path) {

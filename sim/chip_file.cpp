@@ -8,13 +8,14 @@
 // buffer's layout (bit 0 of byte 0 is the first bit of the array; an erased bit is 1).
 // Injected faults are not kept. Loading checks every line, the type and the length.
 
-#include <cstdio>
-#include <fstream>
 #include <algorithm>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "catalog/device_catalog.h"
+#include "platform/file_replacement.h"
 #include "sim/simulated_programmer.h"
 
 namespace sim {
@@ -133,21 +134,9 @@ bool SaveChipFile(const std::string& path, const SimulatedProm& part, std::strin
     if (!ChipFileContents(part, contents, error)) {
         return false;
     }
-    // A failed save leaves the old file whole.
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-        out.close();
-        if (!out) {
-            std::remove(temporary.c_str());
-            error = "cannot write the chip file '" + path + "'";
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        error = "cannot write the chip file '" + path + "'";
+    // Replaced whole, so a failed save leaves the old file as it was.
+    if (const int saveError = platform::ReplaceFile(path, contents)) {
+        error = "cannot write the chip file '" + path + "': " + std::strerror(saveError);
         return false;
     }
     return true;

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     QtOperator operatorServices(true, StationSettingsPath());
     InstallDriverWarningBox(operatorServices);
     const std::unique_ptr<driver::StationPort> port = OpenPort(StationSettingsPath(), operatorServices);
-    StationObjects station(port->PlatformVersion(), port->DirectPort(), operatorServices);
+    StationObjects station(port->PlatformVersion(), port->DirectPort(), operatorServices, port->Priority());
     station.app.otherPortBases = driver::OtherPortBases();
     QuitOnSignal quitOnSignal(station.programmer);
     station.app.InitInstance();

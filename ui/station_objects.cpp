@@ -3,6 +3,6 @@
 // The application object only keeps references to the objects built after it; it uses them
 // once its start-up runs.
 StationObjects::StationObjects(uint32_t platformVersion, platform::RegisterPort* directPort,
-                               OperatorServices& operatorServices)
-    : programmer(platformVersion, directPort),
+                               OperatorServices& operatorServices, platform::TimingPriority* timingPriority)
+    : programmer(platformVersion, directPort, timingPriority),
       app(programmer, recordFile, defaultFilePattern, operatorServices) {}

@@ -8,13 +8,15 @@
 
 namespace platform {
 class RegisterPort;
+class TimingPriority;
 }
 
 // The station's long-lived objects, built in this order and destroyed in the reverse order:
 // the Programmer first (opening the port driver, which may warn the operator) and so last out
 // (closing the driver). The displayed-device record is the engine's own static object.
 struct StationObjects {
-    StationObjects(uint32_t platformVersion, platform::RegisterPort* directPort, OperatorServices& operatorServices);
+    StationObjects(uint32_t platformVersion, platform::RegisterPort* directPort, OperatorServices& operatorServices,
+                   platform::TimingPriority* timingPriority = nullptr);
 
     Programmer programmer;
     PromApp app;

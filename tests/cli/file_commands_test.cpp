@@ -134,8 +134,8 @@ TEST_F(FileCommandTest, ConvertReplacesAnExistingFileWhole) {
     const std::vector<uint8_t> image = RandomImage(2268, 3);
     ASSERT_EQ(Promtool({"convert", WriteFile("in.bin", image), out, "--device", "XC1718L"}).status, 0);
     EXPECT_EQ(ReadBytes(out), image);
-    // Converting a file onto itself works too: the output is written beside it first.
-    ASSERT_EQ(Promtool({"convert", out, out, "--size", "2268"}).status, 0);
+    // Never onto itself: a conversion cut short would lose the rest of its input.
+    EXPECT_EQ(Promtool({"convert", out, out, "--size", "16"}).status, 2);
     EXPECT_EQ(ReadBytes(out), image);
 }
 

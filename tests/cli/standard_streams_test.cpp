@@ -13,7 +13,7 @@ class StandardStreamTest : public PromtoolTest, public ::testing::WithParamInter
 TEST_P(StandardStreamTest, EveryPathThroughStandardInputAndOutputKeepsTheDataExactly) {
     const std::string format = GetParam();
     const std::vector<uint8_t> image = RandomImage(8192, 31);
-    const std::string in = WriteFile("image.bin", image);
+    const std::string in = WriteFile("source.bin", image);
     ASSERT_EQ(Promtool({"convert", in, PathOf("image." + format), "--size", "8192"}).status, 0);
     const std::string file = ReadFile(PathOf("image." + format));
 
@@ -45,6 +45,22 @@ TEST_F(PromtoolTest, BinaryOnStandardInputIsReadToItsEnd) {
     const PromtoolRun longer = PromtoolWithInput({"checksum", "-", "--size", "7", "--format", "bin"}, bytes);
     EXPECT_EQ(longer.status, 3);
     EXPECT_NE(longer.err.find("truncated"), std::string::npos);
+}
+
+TEST_F(PromtoolTest, StandardInputTakesTheLargestPartsRecordFileButNoMoreThanEightMebibytes) {
+    const std::vector<uint8_t> image(2u << 20, 0x00);   // an XC17V16, every record written
+    const std::string bin = WriteFile("source.bin", image);
+    for (const char* format : {"mcs", "exo", "bin"}) {
+        const std::string file = PathOf(std::string("image.") + format);
+        ASSERT_EQ(Promtool({"convert", bin, file, "--device", "XC17V16"}).status, 0);
+        const PromtoolRun run = PromtoolWithInput({"checksum", "-", "--device", "XC17V16", "--format", format},
+                                                  ReadFile(file));
+        EXPECT_EQ(run.status, 0) << format << ": " << run.err;
+    }
+    const PromtoolRun tooMuch = PromtoolWithInput({"checksum", "-", "--device", "XC17V16", "--format", "mcs"},
+                                                  std::string((8u << 20) + 1, '0'));
+    EXPECT_EQ(tooMuch.status, 1);
+    EXPECT_NE(tooMuch.err.find("standard input holds more than 8 MiB"), std::string::npos) << tooMuch.err;
 }
 
 struct ProgramRun {

@@ -1,6 +1,7 @@
 // Command lines that are wrong end with status 2 and say what is wrong, before any file or
 // programmer is touched.
 #include <cctype>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -38,6 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"--sim", "XC1765D:chip.bin", "read", "./chip.bin"}, "./chip.bin is the chip file of --sim"},
         UsageCase{{"--sim", "XC1765D:chip.prom", "produce", "a.mcs", "--count", "1", "--log", "chip.prom"},
                   "chip.prom is the chip file of --sim"},
+        UsageCase{{"--sim", "XC1765D", "produce", "a.mcs", "--count", "1", "--log", "./a.mcs"},
+                  "./a.mcs is the input file: give the log another file"},
+        UsageCase{{"convert", "a.bin", "./a.bin", "--size", "16"}, "./a.bin is the input file: give the output another file"},
         UsageCase{{"--sim"}, "--sim needs a value"},
         UsageCase{{"--port", "0xFFFE", "identify"}, "--port must be a port base address"},
         UsageCase{{"--port", "0", "identify"}, "--port must be a port base address"},
@@ -73,6 +77,26 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"convert", "-", "b.bin", "--size", "16", "--format", "srec"}, "--format must be mcs, hex, exo or bin"},
         UsageCase{{"--sim", "XC17V16", "read", "-", "--format", "bin", "--json"}, "--json and the data of 'read -'"},
         UsageCase{{"convert", "a.bin", "b.bin", "--size", "16", "--json"}, "--json is not an option of convert"}));
+
+TEST_F(PromtoolTest, AFileWrittenThatIsTheInputUnderAnotherNameIsRefusedBeforeAnythingRuns) {
+    const std::string image = WriteFile("image.bin", RandomImage(1024, 7));
+    std::filesystem::create_hard_link(image, PathOf("hard.bin"));
+    std::filesystem::create_symlink(image, PathOf("soft.bin"));
+    const std::string chip = PathOf("chip.prom");
+    for (const std::string& alias : {PathOf("hard.bin"), PathOf("soft.bin")}) {
+        const PromtoolRun produce =
+            Promtool({"--sim", "XC1765D:" + chip, "produce", image, "--count", "1", "--log", alias});
+        EXPECT_EQ(produce.status, 2);
+        EXPECT_NE(produce.err.find(alias + " is the input file: give the log another file"), std::string::npos)
+            << produce.err;
+        const PromtoolRun convert = Promtool({"convert", image, alias, "--size", "16"});
+        EXPECT_EQ(convert.status, 2);
+        EXPECT_NE(convert.err.find(alias + " is the input file: give the output another file"), std::string::npos)
+            << convert.err;
+    }
+    EXPECT_EQ(ReadBytes(image), RandomImage(1024, 7));
+    EXPECT_FALSE(std::filesystem::exists(chip)) << "the simulated part was touched";
+}
 
 TEST(UsageTest, HelpListsTheCommandsAndExitStatuses) {
     for (const auto& args : {std::vector<std::string>{"--help"}, std::vector<std::string>{"read", "-h"}}) {

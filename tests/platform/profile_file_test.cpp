@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "file_size_limit.h"
+
 namespace fs = std::filesystem;
 using platform::GetPrivateProfileInt;
 using platform::WritePrivateProfileString;
@@ -109,8 +111,8 @@ TEST_F(ProfileFileTest, KeepsWindowsLineEnds) {
 
 TEST_F(ProfileFileTest, AFailedWriteLeavesTheFileAlone) {
     WriteFile("[Settings]\nPort Address=632\n");
-    fs::create_directory(path + ".new");   // the replacement cannot be written
-    fs::create_directory(path + ".new/x");
+    FileSizeLimit tooSmall(8);   // the replacement cannot be written
+    ASSERT_TRUE(tooSmall.ok);
     EXPECT_FALSE(WritePrivateProfileString("Settings", "Port Address", "956", path));
     EXPECT_EQ(ReadFile(), "[Settings]\nPort Address=632\n");
 }

@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
     sim::SimulatedStation simulated(driver::kDefaultPortBase,
                                     SimulatorSettings::Load(SimulatorSettingsPath()).directPortAccess);
     SimulatedProgrammerWindow simulatorWindow(simulated.programmer, SimulatorSettingsPath());
-    StationObjects station(simulated.port->PlatformVersion(), simulated.port->DirectPort(), operatorServices);
+    StationObjects station(simulated.port->PlatformVersion(), simulated.port->DirectPort(), operatorServices,
+                           simulated.port->Priority());
     // The two windows stand side by side; closed, the simulator's comes back from the window menu.
     station.app.placeWindow = [&simulatorWindow](QWidget& window) { simulatorWindow.StandBeside(window); };
     station.app.otherPortBases = {kSimulatedCardPortBase};
