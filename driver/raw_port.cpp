@@ -31,8 +31,8 @@ RawPort::RawPort(KernelCalls& kernel, std::vector<uint16_t> bases) : kernel(kern
 
 RawPort::~RawPort() {
     for (uint16_t base : granted) {
-        kernel.Out(base, wire::pattern::kSocketOff);
         kernel.Out(static_cast<uint16_t>(base + 2), wire::pattern::kControlDisconnect);
+        kernel.Out(base, wire::pattern::kSocketOff);
         kernel.Ioperm(base, kRegisterCount, 0);
     }
 }

@@ -53,8 +53,8 @@ TEST(RawPort, ProgramsAndReadsAPartInDirectModeAndLeavesThePortOff) {
     }
     port.reset();
     ASSERT_GE(kernel.events.size(), 2u);
-    EXPECT_EQ(kernel.events[kernel.events.size() - 2], (KernelEvent{'D', 0x02}));
-    EXPECT_EQ(kernel.events.back(), (KernelEvent{'C', 0x0B}));
+    EXPECT_EQ(kernel.events[kernel.events.size() - 2], (KernelEvent{'C', 0x0B}));
+    EXPECT_EQ(kernel.events.back(), (KernelEvent{'D', 0x02}));
     ASSERT_EQ(kernel.ioperms.size(), 2u);
     EXPECT_EQ(kernel.ioperms.front().turnOn, 1);
     EXPECT_EQ(kernel.ioperms.back().turnOn, 0);
