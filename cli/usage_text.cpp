@@ -58,7 +58,8 @@ Programmer:
                          port driver over Linux ppdev (/dev/parportN), claimed exclusively.
   --raw                  real hardware in direct mode: the port's registers are driven with the
                          processor's port instructions, no system call per access (root or the
-                         CAP_SYS_RAWIO capability; refused elsewhere).
+                         CAP_SYS_RAWIO capability; refused elsewhere), on a port the kernel
+                         lists, claimed through ppdev first.
   --fault FAULT[@N]      with --sim: a programmer fault from the start, or after N register
                          accesses: absent, flat-battery, no-pulse, endless-pulse, pulled (the
                          PROM is taken out of the socket), port-lost (the PC's port stops

@@ -5,8 +5,9 @@
 
 PromDevice displayedDevice;
 
-Programmer::Programmer(uint32_t platformVersion, platform::RegisterPort* port)
-    : link(platformVersion, port, SocketState{portBase, powerMode, resetPolarity, currentDevice}),
+Programmer::Programmer(uint32_t platformVersion, platform::RegisterPort* port, uint16_t firstPortBase)
+    : portBase(firstPortBase),
+      link(platformVersion, port, SocketState{portBase, powerMode, resetPolarity, currentDevice}),
       path(MakeAccessPath(*this)) {
     AppendStandardDevices();
     link.Connect();

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <cstdlib>
 
-#include "driver/port_driver.h"
 #include "station/simulated_station.h"
 #include "ui/dialog_owner.h"
 #include "ui/qt_operator.h"
@@ -24,11 +23,13 @@ int main(int argc, char** argv) {
     InstallDriverWarningBox(operatorServices);
 
     // The simulator comes first: its clock and port driver must be in place when the
-    // Programmer opens the driver. The port access is the one the simulator's settings keep.
-    sim::SimulatedStation simulated(driver::kDefaultPortBase,
-                                    SimulatorSettings::Load(SimulatorSettingsPath()).directPortAccess);
+    // Programmer opens the driver. The port access is the one the simulator's settings keep, the
+    // port driver's base the one the window shows.
+    const uint16_t portBase = SavedPortBase(StationSettingsPath());
+    sim::SimulatedStation simulated(portBase, SimulatorSettings::Load(SimulatorSettingsPath()).directPortAccess);
     SimulatedProgrammerWindow simulatorWindow(simulated.programmer, SimulatorSettingsPath());
-    StationObjects station(simulated.port->PlatformVersion(), simulated.port->DirectPort(), operatorServices);
+    StationObjects station(simulated.port->PlatformVersion(), simulated.port->DirectPort(), portBase,
+                           operatorServices);
     // The two windows stand side by side; closed, the simulator's comes back from the window menu.
     station.app.placeWindow = [&simulatorWindow](QWidget& window) { simulatorWindow.StandBeside(window); };
     station.app.otherPortBases = {kSimulatedCardPortBase};
