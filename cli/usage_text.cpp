@@ -75,7 +75,8 @@ Numbers may be decimal or hexadecimal with 0x.
 
 Exit status: 0 success, 1 the operation failed, 2 usage error,
 3 done, but a file loaded with a warning (convert, checksum, dump),
-130 (143) stopped by Ctrl-C (SIGTERM).
+128 + the signal when one stopped the command: 130 Ctrl-C, 143 SIGTERM, 129 SIGHUP,
+131 SIGQUIT, 148 Ctrl-Z (after the process was continued).
 )";
 }
 

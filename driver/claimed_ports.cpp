@@ -1,6 +1,7 @@
 #include "driver/claimed_ports.h"
 
 #include <linux/ppdev.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 
 #include <atomic>
@@ -20,6 +21,11 @@ struct ClaimedPort {
     std::atomic<int> fd{-1};
 };
 ClaimedPort claimed[kMaxClaimedPorts];
+
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+
+// Large enough for the handler and the kernel's signal frame, whatever the stack left.
+alignas(16) char alternateStack[64 * 1024];
 
 }  // namespace
 
@@ -55,6 +61,30 @@ void PowerOffClaimedPorts() {
         if (fd >= 0) {
             WritePowerOff(*port.kernel.load(), fd);
         }
+    }
+}
+
+void EndWithSocketOff(int signal) {
+    PowerOffClaimedPorts();
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
+    // Blocked while its handler runs: taken, by default, as the handler returns.
+    raise(signal);
+}
+
+void PowerOffOnCrash() {
+    stack_t stack {};
+    stack.ss_sp = alternateStack;
+    stack.ss_size = sizeof alternateStack;
+    sigaltstack(&stack, nullptr);
+    struct sigaction action {};
+    action.sa_handler = EndWithSocketOff;
+    action.sa_flags = SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (int signal : kCrashSignals) {
+        sigaction(signal, &action, nullptr);
     }
 }
 

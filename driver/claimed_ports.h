@@ -16,4 +16,12 @@ void WithdrawClaimedPort(int fd);
 // Writes the power-off pattern to every published port. Async-signal-safe.
 void PowerOffClaimedPorts();
 
+// For a signal handler: the power-off pattern to every published port, then `signal`'s default
+// action (the handler returns into it). Async-signal-safe.
+void EndWithSocketOff(int signal);
+
+// From here on SIGSEGV, SIGBUS, SIGILL, SIGFPE and SIGABRT (std::terminate aborts) end the
+// process with the sockets off, on an alternate stack so that a stack overflow gets there too.
+void PowerOffOnCrash();
+
 }  // namespace driver

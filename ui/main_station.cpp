@@ -10,6 +10,7 @@
 #include "ui/dialog_owner.h"
 #include "ui/qt_operator.h"
 #include "ui/quit_on_signal.h"
+#include "ui/station_application.h"
 #include "ui/station_objects.h"
 
 namespace {
@@ -33,10 +34,8 @@ std::unique_ptr<driver::StationPort> OpenPort(uint16_t portBase, const std::stri
     return driver::OpenStationPort(choice, error);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    QApplication application(argc, argv);
+int RunStation(int& argc, char** argv) {
+    StationApplication application(argc, argv);
     // The desktop entry the windows belong to: their name and icon in the task bar.
     QGuiApplication::setDesktopFileName("promstation");
     AnswerHelpAndVersion(application, "The PROM programming station, on a programmer at the parallel port.");
@@ -51,4 +50,10 @@ int main(int argc, char** argv) {
     QuitOnSignal quitOnSignal(station.programmer);
     station.app.InitInstance();
     return quitOnSignal.ExitStatus();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return RunStationProgram(argc, argv, RunStation);
 }

@@ -7,13 +7,16 @@
 #include "ui/dialog_owner.h"
 #include "ui/qt_operator.h"
 #include "ui/quit_on_signal.h"
+#include "ui/station_application.h"
 #include "ui/simulated/screenshot_tour.h"
 #include "ui/simulated/simulated_programmer_window.h"
 #include "ui/simulated/simulator_settings.h"
 #include "ui/station_objects.h"
 
-int main(int argc, char** argv) {
-    QApplication application(argc, argv);
+namespace {
+
+int RunStation(int& argc, char** argv) {
+    StationApplication application(argc, argv);
     // The desktop entry the windows belong to: their name and icon in the task bar.
     QGuiApplication::setDesktopFileName("promstation-sim");
     AnswerHelpAndVersion(application, "The PROM programming station, on a simulated programmer with a window of its own.");
@@ -41,4 +44,10 @@ int main(int argc, char** argv) {
     QuitOnSignal quitOnSignal(station.programmer);
     station.app.InitInstance();
     return quitOnSignal.ExitStatus();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return RunStationProgram(argc, argv, RunStation);
 }
