@@ -1,11 +1,14 @@
 #include <ext/stdio_filebuf.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <new>
 
 #include "cli/promtool.h"
 #include "cli/standard_streams.h"
+#include "driver/claimed_ports.h"
 
 namespace {
 
@@ -19,9 +22,7 @@ int Flushed(std::ostream& out, int status) {
     return 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const bool showProgress = isatty(STDERR_FILENO) == 1;
     if (!cli::ReservesStandardOutput(args)) {
@@ -38,4 +39,19 @@ int main(int argc, char** argv) {
     __gnu_cxx::stdio_filebuf<char> buffer(reserved, std::ios::out | std::ios::binary, 1 << 16);
     std::ostream out(&buffer);
     return Flushed(out, RunPromtool(args, std::cin, out, std::cerr, showProgress));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A crash still leaves the socket off; a closed pipe is an error of the write that meets it.
+    driver::PowerOffOnCrash();
+    std::signal(SIGPIPE, SIG_IGN);
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Unwound: the port given back with the socket off. Nothing here may allocate.
+        std::fputs("error: not enough memory\n", stderr);
+        return 1;
+    }
 }

@@ -184,6 +184,12 @@ std::string ProductionRun::WorkOnPart(PartRecord& part) {
 }
 
 void ProductionRun::Report(const PartRecord& part) {
+    // Logged first: a part that was programmed is on record whatever became of standard output.
+    std::string error;
+    if (log.IsOpen() && !log.Append(part, error)) {
+        console.Error(error);
+        endStatus = kExitFailed;
+    }
     console.out << "Part " << part.number << ": " << (part.type.empty() ? "" : part.type + " ");
     if (part.failure.empty()) {
         ++passed;
@@ -192,10 +198,9 @@ void ProductionRun::Report(const PartRecord& part) {
         ++failed;
         console.out << "failed: " << part.failure << '\n';
     }
-    console.out.flush();   // the operator follows the run line by line
-    std::string error;
-    if (log.IsOpen() && !log.Append(part, error)) {
-        console.Error(error);
+    // The operator follows the run line by line; with no one to follow it (a pipe closed), it ends.
+    if (!console.out.flush()) {
+        console.Error("standard output could not be written");
         endStatus = kExitFailed;
     }
 }

@@ -11,6 +11,7 @@
 #include "cli/usage_text.h"
 #include "link/operator_notice.h"
 #include "platform/clock.h"
+#include "platform/process_signals.h"
 
 namespace cli {
 namespace {
@@ -53,6 +54,7 @@ int RunPartCommand(const CommandLine& line, const Console& console) {
         return kExitFailed;
     }
     int status = kExitSuccess;
+    int signal = 0;
     {
         StopOnSignal stopOnSignal(station.GetProgrammer());
         StatusLineOnTerminal statusLine(console.err, console.showProgress);
@@ -62,14 +64,19 @@ int RunPartCommand(const CommandLine& line, const Console& console) {
         if (console.report) {
             console.report->SetElapsed(platform::ProcessClock().NowMicroseconds() - started);
         }
-        if (stopOnSignal.Signal() != 0 && status != kExitSuccess) {
-            status = 128 + stopOnSignal.Signal();   // as a shell reports a command a signal ended
+        signal = stopOnSignal.Signal();
+        if (signal != 0 && status != kExitSuccess) {
+            status = 128 + signal;   // as a shell reports a command a signal ended
         }
     }
     // The part is kept whatever the command did to it: programmed bits do not come back.
     if (!station.SaveChipFile(error)) {
         console.Error(error);
-        return status == kExitSuccess ? kExitFailed : status;
+        status = status == kExitSuccess ? kExitFailed : status;
+    }
+    if (signal == SIGTSTP) {
+        // Ctrl-Z came while the socket was powered: it is off now, and the part kept.
+        platform::SuspendProcess();
     }
     return status;
 }

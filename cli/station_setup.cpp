@@ -32,8 +32,8 @@ bool Station::Open(std::string& error) {
         }
     }
     const driver::StationPort& port = simulation ? *simulation->port : *hardwarePort;
-    programmer = std::make_unique<Programmer>(port.PlatformVersion(), port.DirectPort(), port.Priority());
-    programmer->portBase = choice.portBase;
+    programmer = std::make_unique<Programmer>(port.PlatformVersion(), port.DirectPort(), choice.portBase,
+                                              port.Priority());
     if (simulation) {
         InjectFault();
     }

@@ -1,20 +1,35 @@
 #include "cli/stop_on_signal.h"
 
 #include <csignal>
+#include <iterator>
+
+#include "driver/claimed_ports.h"
+#include "platform/process_signals.h"
 
 namespace cli {
 namespace {
 
+using platform::kStopSignals;
+
 std::atomic<std::atomic<bool>*> stopFlag{nullptr};
+std::atomic<const std::atomic<bool>*> socketConnected{nullptr};
 volatile std::sig_atomic_t caught = 0;
-struct sigaction previousInterrupt;
-struct sigaction previousTerminate;
+struct sigaction previousStop[std::size(kStopSignals)];
+struct sigaction previousSuspend;
 
 void AskToStop(int signal) {
-    if (caught != 0) {
+    if (signal == SIGTSTP) {
+        const std::atomic<bool>* connected = socketConnected.load();
+        if (connected == nullptr || !connected->load()) {
+            platform::SuspendProcess();
+            return;
+        }
+        if (caught != 0) {
+            return;   // stopping already
+        }
+    } else if (caught != 0) {
         // Asked twice: the operator wants out now.
-        std::signal(signal, SIG_DFL);
-        std::raise(signal);
+        driver::EndWithSocketOff(signal);
         return;
     }
     caught = signal;
@@ -28,17 +43,24 @@ void AskToStop(int signal) {
 StopOnSignal::StopOnSignal(Programmer& programmer) {
     caught = 0;
     stopFlag.store(&programmer.stopRequested);
+    socketConnected.store(&programmer.link.SocketConnected());
     struct sigaction action {};
     action.sa_handler = AskToStop;
+    action.sa_flags = SA_ONSTACK;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previousInterrupt);
-    sigaction(SIGTERM, &action, &previousTerminate);
+    for (size_t i = 0; i < std::size(kStopSignals); ++i) {
+        sigaction(kStopSignals[i], &action, &previousStop[i]);
+    }
+    sigaction(SIGTSTP, &action, &previousSuspend);
 }
 
 StopOnSignal::~StopOnSignal() {
-    sigaction(SIGINT, &previousInterrupt, nullptr);
-    sigaction(SIGTERM, &previousTerminate, nullptr);
+    for (size_t i = 0; i < std::size(kStopSignals); ++i) {
+        sigaction(kStopSignals[i], &previousStop[i], nullptr);
+    }
+    sigaction(SIGTSTP, &previousSuspend, nullptr);
     stopFlag.store(nullptr);
+    socketConnected.store(nullptr);
 }
 
 int StopOnSignal::Signal() const {

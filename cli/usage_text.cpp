@@ -58,7 +58,8 @@ Programmer:
                          port driver over Linux ppdev (/dev/parportN), claimed exclusively.
   --raw                  real hardware in direct mode: the port's registers are driven with the
                          processor's port instructions, no system call per access (root or the
-                         CAP_SYS_RAWIO capability; refused elsewhere).
+                         CAP_SYS_RAWIO capability; refused elsewhere), on a port the kernel
+                         lists, claimed through ppdev first.
   --fault FAULT[@N]      with --sim: a programmer fault from the start, or after N register
                          accesses: absent, flat-battery, no-pulse, endless-pulse, pulled (the
                          PROM is taken out of the socket), port-lost (the PC's port stops
@@ -76,7 +77,8 @@ Numbers may be decimal or hexadecimal with 0x.
 
 Exit status: 0 success, 1 the operation failed, 2 usage error,
 3 done, but a file loaded with a warning (convert, checksum, dump),
-130 (143) stopped by Ctrl-C (SIGTERM).
+128 + the signal when one stopped the command: 130 Ctrl-C, 143 SIGTERM, 129 SIGHUP,
+131 SIGQUIT, 148 Ctrl-Z (after the process was continued).
 )";
 }
 

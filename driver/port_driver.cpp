@@ -41,10 +41,9 @@ std::map<std::string, std::shared_ptr<PortDriverService>>& InstalledDrivers() {
 
 }  // namespace
 
-void InstallPortDriver(const std::string& deviceName, PortOpener opener, const std::string& baseStorePath,
-                       uint16_t initialBase) {
+void InstallPortDriver(const std::string& deviceName, PortOpener opener, uint16_t initialBase) {
     RemovePortDriver(deviceName);
-    auto service = std::make_shared<PortDriverService>(std::move(opener), baseStorePath, initialBase);
+    auto service = std::make_shared<PortDriverService>(std::move(opener), initialBase);
     service->OpenPort();
     InstalledDrivers()[deviceName] = service;
     platform::RegisterDevice(deviceName, [service]() -> std::unique_ptr<platform::DeviceSession> {

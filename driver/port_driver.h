@@ -19,10 +19,9 @@ constexpr uint16_t kDefaultPortBase = 0x378;
 // Loads the port driver under `deviceName` in the platform transport, running over ports from
 // `opener`, starting on `initialBase`. Like a kernel driver, its state (port base, the port, what
 // it learned of the part) outlives the handles opened on it and lasts until RemovePortDriver.
-// With a `baseStorePath` it also keeps the last port base it was told in that file and starts on
-// it the next time, as an installed system driver keeps its configuration between runs.
-void InstallPortDriver(const std::string& deviceName, PortOpener opener, const std::string& baseStorePath = "",
-                       uint16_t initialBase = kDefaultPortBase);
+// It keeps nothing between runs: the station starts it on the port its settings keep, the one
+// its window shows.
+void InstallPortDriver(const std::string& deviceName, PortOpener opener, uint16_t initialBase = kDefaultPortBase);
 void RemovePortDriver(const std::string& deviceName);
 
 // Why the driver installed under `deviceName` has no port (the opener's text); empty while it

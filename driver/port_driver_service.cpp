@@ -8,7 +8,6 @@
 #include "driver/port_signals.h"
 #include "driver/program_chunk.h"
 #include "protocol/port_driver_protocol.h"
-#include "platform/profile_file.h"
 
 using namespace port_driver;
 
@@ -21,9 +20,6 @@ constexpr uint32_t kMaxAddressClocks = 1u << 20;
 // Room for the status and control registers above the base.
 constexpr uint32_t kHighestPortBase = 0xFFFD;
 constexpr uint32_t kFieldSize = 4;
-
-const char* const kBaseStoreSection = "Port Driver";
-const char* const kBaseStoreKey = "Port Base";
 
 // The supplies the socket has: 5.0 V and 3.3 V.
 bool IsSupplyCode(int16_t code) {
@@ -49,16 +45,8 @@ std::string PortText(uint16_t base) {
 
 }  // namespace
 
-PortDriverService::PortDriverService(PortOpener opener, std::string baseStorePath, uint16_t initialBase)
-    : opener(std::move(opener)), baseStorePath(std::move(baseStorePath)), portBase(initialBase) {
-    if (!this->baseStorePath.empty()) {
-        const uint32_t stored = platform::GetPrivateProfileInt(kBaseStoreSection, kBaseStoreKey, initialBase,
-                                                               this->baseStorePath);
-        if (stored <= kHighestPortBase) {
-            portBase = static_cast<uint16_t>(stored);
-        }
-    }
-}
+PortDriverService::PortDriverService(PortOpener opener, uint16_t initialBase)
+    : opener(std::move(opener)), portBase(initialBase) {}
 
 void PortDriverService::OpenPort() {
     if (unloaded || port) {
@@ -166,9 +154,6 @@ uint32_t PortDriverService::SetPortBase(const Request& request) {
     }
     port.reset();   // a port must be given back before it can be claimed again
     portBase = static_cast<uint16_t>(base);
-    if (!baseStorePath.empty()) {
-        platform::WritePrivateProfileString(kBaseStoreSection, kBaseStoreKey, std::to_string(base), baseStorePath);
-    }
     OpenPort();
     if (!port) {
         return 0;

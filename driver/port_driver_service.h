@@ -13,9 +13,7 @@ namespace driver {
 // driver's does. Answers the request codes of the station over the port it owns.
 class PortDriverService {
 public:
-    // With a `baseStorePath`, the port base survives the driver: read at start (in place of
-    // `initialBase`), written when set.
-    PortDriverService(PortOpener opener, std::string baseStorePath, uint16_t initialBase);
+    PortDriverService(PortOpener opener, uint16_t initialBase);
 
     // Opens the port at the current base unless it is open already.
     void OpenPort();
@@ -61,7 +59,6 @@ private:
     bool ArrayWordBytes(const PacketHeader& header, uint32_t& wordBytes) const;
 
     PortOpener opener;
-    std::string baseStorePath;
     uint16_t portBase;
     std::unique_ptr<platform::RegisterPort> port;
     std::string portError;

@@ -9,14 +9,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "wire/register_patterns.h"
+#include "driver/claimed_ports.h"
 
 namespace driver {
 namespace {
-
-// The last pattern of the programmer's power-off: socket unpowered and disconnected.
-constexpr unsigned char kPowerOffData = wire::pattern::kSocketOff;
-constexpr unsigned char kPowerOffControl = wire::pattern::kControlDisconnect;
 
 std::string OpenFailure(const std::string& device, int error) {
     if (error == ENOENT) {
@@ -63,16 +59,27 @@ std::unique_ptr<PpdevPort> PpdevPort::Open(uint16_t portBase, const ParportPaths
         kernel.Close(fd);
         return nullptr;
     }
+    if (!PublishClaimedPort(kernel, fd)) {
+        error = "cannot claim " + device + ": too many parallel ports claimed";
+        kernel.Ioctl(fd, PPRELEASE, nullptr);
+        kernel.Close(fd);
+        return nullptr;
+    }
+    // The port object releases it from here on, on every path.
+    std::unique_ptr<PpdevPort> port(new PpdevPort(kernel, fd, portBase, device));
     // Another program may have left the port in another mode or reading its data lines.
     int mode = IEEE1284_MODE_COMPAT;
     int forward = 0;
     if (kernel.Ioctl(fd, PPSETMODE, &mode) != 0 || kernel.Ioctl(fd, PPDATADIR, &forward) != 0) {
         error = "cannot set " + device + " to compatibility mode: " + std::strerror(errno);
-        kernel.Ioctl(fd, PPRELEASE, nullptr);
-        kernel.Close(fd);
         return nullptr;
     }
-    return std::unique_ptr<PpdevPort>(new PpdevPort(kernel, fd, portBase, device));
+    // A run that was killed, or lost its power, may have left the socket powered.
+    if (!WritePowerOff(kernel, fd)) {
+        error = "cannot switch the programmer off through " + device + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    return port;
 }
 
 PpdevPort::PpdevPort(KernelCalls& kernel, int fd, uint16_t base, std::string device)
@@ -80,10 +87,8 @@ PpdevPort::PpdevPort(KernelCalls& kernel, int fd, uint16_t base, std::string dev
 
 PpdevPort::~PpdevPort() {
     // Tried even on a lost port: a cable put back takes them.
-    unsigned char data = kPowerOffData;
-    unsigned char control = kPowerOffControl;
-    kernel.Ioctl(fd, PPWDATA, &data);
-    kernel.Ioctl(fd, PPWCONTROL, &control);
+    WritePowerOff(kernel, fd);
+    WithdrawClaimedPort(fd);
     kernel.Ioctl(fd, PPRELEASE, nullptr);
     kernel.Close(fd);
 }

@@ -10,14 +10,15 @@
 namespace driver {
 
 // A real parallel port through Linux ppdev, claimed exclusively while open, in compatibility
-// mode with the data lines driven. Every register access is checked: the first that fails
-// loses the port for good (no further I/O; reads give 0xFF) and says why.
+// mode with the data lines driven, and published while claimed (driver/claimed_ports.h). The
+// programmer is switched off first thing after the claim. Every register access is checked: the
+// first that fails loses the port for good (no further I/O; reads give 0xFF) and says why.
 class PpdevPort final : public platform::RegisterPort {
 public:
     // nullptr, with the reason in `error`, when the port cannot be had.
     static std::unique_ptr<PpdevPort> Open(uint16_t portBase, const ParportPaths& paths, KernelCalls& kernel,
                                            std::string& error);
-    // Leaves the programmer powered off (data 0x02, control 0x0B), then releases the port.
+    // Leaves the programmer powered off (control 0x0B, then data 0x02), then releases the port.
     ~PpdevPort() override;
     PpdevPort(const PpdevPort&) = delete;
     PpdevPort& operator=(const PpdevPort&) = delete;

@@ -5,22 +5,26 @@
 #include <vector>
 
 #include "driver/kernel_calls.h"
+#include "driver/parallel_ports.h"
+#include "driver/ppdev_port.h"
 #include "platform/register_port.h"
 
 namespace driver {
 
 // Parallel ports reached with the processor's port instructions, where the process may (root,
 // or the CAP_SYS_RAWIO capability): no system call per access, so the engine's direct mode
-// runs at the port's own speed. Only the registers of the bases it was given are ever
-// touched, each after ioperm granted them; an access anywhere else is refused and loses the
-// port until an access to a granted base.
+// runs at the port's own speed. Only ports the kernel lists are ever touched, each claimed
+// through ppdev first and held so for the whole session (the printer driver and other programs
+// stay off it, and the kernel sets a card's mode so that the base is the data pins), then
+// granted by ioperm. An access anywhere else is refused without I/O and loses the port until
+// an access to a port it holds.
 class RawPort final : public platform::RegisterPort {
 public:
-    // nullptr, with the reason in `error`, when `firstBase` is not among `bases` or ioperm
-    // refuses it.
-    static std::unique_ptr<RawPort> Open(uint16_t firstBase, std::vector<uint16_t> bases, KernelCalls& kernel,
+    // nullptr, with the reason in `error`, when the kernel lists no port at `firstBase`, the port
+    // cannot be claimed, or ioperm refuses it.
+    static std::unique_ptr<RawPort> Open(uint16_t firstBase, const ParportPaths& paths, KernelCalls& kernel,
                                          std::string& error);
-    // Leaves every port it drove with the programmer powered off and gives the permission back.
+    // Gives the permissions back; each port's release leaves its programmer powered off.
     ~RawPort() override;
     RawPort(const RawPort&) = delete;
     RawPort& operator=(const RawPort&) = delete;
@@ -31,22 +35,23 @@ public:
     std::string LostAccessText() const override { return refusal; }
 
 private:
-    RawPort(KernelCalls& kernel, std::vector<uint16_t> bases);
-    // True when `address` is a register of a base that ioperm granted (asked for on first use).
-    bool Granted(uint16_t address);
-    bool Grant(uint16_t base, std::string& error);
+    struct HeldPort {
+        uint16_t base;
+        std::unique_ptr<PpdevPort> claim;
+    };
 
+    RawPort(const ParportPaths& paths, KernelCalls& kernel) : paths(paths), kernel(kernel) {}
+    // True when `address` is a register of a port held (claimed on first use).
+    bool Granted(uint16_t address);
+    bool Hold(uint16_t base, std::string& error);
+
+    ParportPaths paths;
     KernelCalls& kernel;
-    std::vector<uint16_t> bases;
-    std::vector<uint16_t> granted;
+    std::vector<HeldPort> held;
     uint16_t lastBase = 0;   // the base of the last access, to skip the search
     bool refused = false;
     std::string refusal;
 };
-
-// The bases raw access may use on this machine: the three classic ones and every port the
-// kernel lists.
-std::vector<uint16_t> RawPortBases();
 
 // Raw access for real hardware, on the machine's kernel.
 std::unique_ptr<platform::RegisterPort> OpenRawPort(uint16_t portBase, std::string& error);

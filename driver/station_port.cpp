@@ -38,7 +38,7 @@ std::unique_ptr<StationPort> OpenStationPort(const PortChoice& choice, std::stri
         platform::RegisterPort* simulated = choice.simulated;
         // The simulated programmer answers at its own base only, whatever base the driver is told.
         InstallPortDriver(
-            port_driver::kDeviceName, [simulated](uint16_t, std::string&) { return BorrowPort(*simulated); }, "",
+            port_driver::kDeviceName, [simulated](uint16_t, std::string&) { return BorrowPort(*simulated); },
             choice.base);
         port->driverInstalled = true;
         port->direct = choice.direct;
@@ -46,7 +46,7 @@ std::unique_ptr<StationPort> OpenStationPort(const PortChoice& choice, std::stri
         break;
     }
     case PortKind::Hardware:
-        InstallPortDriver(port_driver::kDeviceName, OpenHardwarePort, choice.driverBaseStore, choice.base);
+        InstallPortDriver(port_driver::kDeviceName, OpenHardwarePort, choice.base);
         port->driverInstalled = true;
         break;
     case PortKind::RawHardware:

@@ -20,7 +20,6 @@ struct PortChoice {
     bool direct = false;                         // Simulated: the engine drives the registers itself
     uint16_t base = 0x378;                       // the port the programmer is on
     platform::RegisterPort* simulated = nullptr;   // Simulated: the simulator's registers
-    std::string driverBaseStore;                 // Hardware: the file the driver keeps its base in; "" none
 };
 
 // The one place that turns "which port" and "which mode" into what the Programmer is built on:

@@ -5,8 +5,10 @@
 
 PromDevice displayedDevice;
 
-Programmer::Programmer(uint32_t platformVersion, platform::RegisterPort* port, platform::TimingPriority* timingPriority)
-    : link(platformVersion, port, SocketState{portBase, powerMode, resetPolarity, currentDevice}),
+Programmer::Programmer(uint32_t platformVersion, platform::RegisterPort* port, uint16_t firstPortBase,
+                       platform::TimingPriority* timingPriority)
+    : portBase(firstPortBase),
+      link(platformVersion, port, SocketState{portBase, powerMode, resetPolarity, currentDevice}),
       path(MakeAccessPath(*this)), timingPriority(timingPriority) {
     AppendStandardDevices();
     link.Connect();

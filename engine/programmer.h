@@ -44,11 +44,12 @@ using WordProgramFault = wire::WordProgramming;
 class Programmer : public DeviceCatalog {
 public:
     // `platformVersion` is the operating-system version value; its high 16 bits choose direct
-    // mode (0xC000) or the port driver. `directPort` is the register port used in direct mode.
+    // mode (0xC000) or the port driver. `directPort` is the register port used in direct mode,
+    // `firstPortBase` the port the socket is powered off on at once (0x378 by default).
     // `timingPriority` is raised for each identification, read, blank check, verify and program
     // run: a real port's; nullptr for a simulated one.
     explicit Programmer(uint32_t platformVersion, platform::RegisterPort* directPort = nullptr,
-                        platform::TimingPriority* timingPriority = nullptr);
+                        uint16_t firstPortBase = 888, platform::TimingPriority* timingPriority = nullptr);
     ~Programmer();
     Programmer(const Programmer&) = delete;
     Programmer& operator=(const Programmer&) = delete;
@@ -56,7 +57,7 @@ public:
     int16_t powerMode = POWER_OFF;
     uint32_t bufferLength = 0;
     std::unique_ptr<uint8_t[]> buffer;
-    uint16_t portBase = 888;
+    uint16_t portBase;
     uint16_t checksum = 0;
     int32_t resetPolarity = 1;   // 1: reset active high (bit unprogrammed)
     int32_t expressOutput = 1;   // 1: serial output (bit unprogrammed)

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -90,6 +91,11 @@ public:
     // Why, for the operator ("Lost access to the parallel port ..."); empty while it answers.
     std::string LostAccessText() const;
 
+    // False only while the last control pattern written disconnected the socket: whether the
+    // process may be stopped now (by a signal handler, which may read it) without leaving a part
+    // powered. True until the first power-off: another run may have left the socket on.
+    const std::atomic<bool>& SocketConnected() const { return socketConnected; }
+
     // Port driver state.
     uint16_t platformValue = 0;   // the high 16 bits of the operating-system version
     const bool directMode;
@@ -115,4 +121,5 @@ private:
 
     SocketState socket;
     std::unique_ptr<PortChannel> channel;   // chosen once, by the platform value
+    std::atomic<bool> socketConnected{true};
 };

@@ -5,6 +5,7 @@
 #include "link/port_link.h"
 #include "protocol/port_driver_protocol.h"
 #include "wire/power_modes.h"
+#include "wire/register_patterns.h"
 
 using namespace port_driver;
 
@@ -32,7 +33,16 @@ void PortLink::Data(uint8_t value) {
 }
 
 void PortLink::Control(uint8_t value) {
+    // Set before a write that may connect, cleared only after the one that disconnects: never
+    // false while the socket may be on.
+    const bool disconnects = value == wire::pattern::kControlDisconnect;
+    if (!disconnects) {
+        socketConnected = true;
+    }
     channel->Write(static_cast<uint16_t>(socket.portBase + kControlOffset), value);
+    if (disconnects) {
+        socketConnected = false;
+    }
 }
 
 uint8_t PortLink::Status() {

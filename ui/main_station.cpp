@@ -7,21 +7,20 @@
 #include "driver/parallel_ports.h"
 #include "driver/station_port.h"
 #include "platform/profile_file.h"
-#include "platform/profile_path.h"
 #include "ui/dialog_owner.h"
 #include "ui/qt_operator.h"
 #include "ui/quit_on_signal.h"
+#include "ui/station_application.h"
 #include "ui/station_objects.h"
 
 namespace {
 
-// The port driver over ppdev, remembering the port it was last told across runs, as an installed
-// system driver does; or raw access where "Raw Port Access=1" in the [Settings] of the station's
-// settings file asks for it and the process may.
-std::unique_ptr<driver::StationPort> OpenPort(const std::string& settingsPath, OperatorServices& operatorServices) {
+// The port driver over ppdev, or raw access where "Raw Port Access=1" in the [Settings] of the
+// station's settings file asks for it and the process may; either on the saved port.
+std::unique_ptr<driver::StationPort> OpenPort(uint16_t portBase, const std::string& settingsPath,
+                                              OperatorServices& operatorServices) {
     driver::PortChoice choice;
-    choice.base =
-        static_cast<uint16_t>(platform::GetPrivateProfileInt("Settings", "Port Address", 888, settingsPath));
+    choice.base = portBase;
     std::string error;
     if (platform::GetPrivateProfileInt("Settings", "Raw Port Access", 0, settingsPath) != 0) {
         choice.kind = driver::PortKind::RawHardware;
@@ -32,14 +31,11 @@ std::unique_ptr<driver::StationPort> OpenPort(const std::string& settingsPath, O
                                      MessageIcon::Warning, MessageButtons::Ok);
     }
     choice.kind = driver::PortKind::Hardware;
-    choice.driverBaseStore = platform::ProfileFilePath("promstation-port-driver");
     return driver::OpenStationPort(choice, error);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    QApplication application(argc, argv);
+int RunStation(int& argc, char** argv) {
+    StationApplication application(argc, argv);
     // The desktop entry the windows belong to: their name and icon in the task bar.
     QGuiApplication::setDesktopFileName("promstation");
     AnswerHelpAndVersion(application, "The PROM programming station, on a programmer at the parallel port.");
@@ -47,10 +43,17 @@ int main(int argc, char** argv) {
     HoldUntilOwnerShows();
     QtOperator operatorServices(true, StationSettingsPath());
     InstallDriverWarningBox(operatorServices);
-    const std::unique_ptr<driver::StationPort> port = OpenPort(StationSettingsPath(), operatorServices);
-    StationObjects station(port->PlatformVersion(), port->DirectPort(), operatorServices, port->Priority());
+    const uint16_t portBase = SavedPortBase(StationSettingsPath());
+    const std::unique_ptr<driver::StationPort> port = OpenPort(portBase, StationSettingsPath(), operatorServices);
+    StationObjects station(port->PlatformVersion(), port->DirectPort(), portBase, operatorServices, port->Priority());
     station.app.otherPortBases = driver::OtherPortBases();
     QuitOnSignal quitOnSignal(station.programmer);
     station.app.InitInstance();
     return quitOnSignal.ExitStatus();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return RunStationProgram(argc, argv, RunStation);
 }

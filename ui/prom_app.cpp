@@ -34,6 +34,11 @@ std::string StationSettingsPath() {
     return platform::ProfileFilePath(platform::ExecutableName());
 }
 
+uint16_t SavedPortBase(const std::string& settingsPath) {
+    return static_cast<uint16_t>(
+        platform::GetPrivateProfileInt(kSettingsSection, kPortAddressKey, kDefaultPortAddress, settingsPath));
+}
+
 void PromApp::AddWindowMenuEntry(std::string text, std::function<void()> action) {
     windowMenuEntries.emplace_back(std::move(text), std::move(action));
 }
@@ -51,10 +56,9 @@ bool PromApp::InitInstance() {
                                          "where none can be read) and may not keep its settings.",
                                      "Settings File", MessageIcon::Exclamation, MessageButtons::Ok);
     }
-    // Any value is taken as it is (only its low 16 bits fit a port base); the driver learns
-    // the base only when the operator changes the port.
-    programmer.portBase = static_cast<uint16_t>(
-        platform::GetPrivateProfileInt(kSettingsSection, kPortAddressKey, kDefaultPortAddress, settingsPath));
+    // Any value is taken as it is; the port was opened on the same setting, and the driver learns
+    // another base only when the operator changes the port.
+    programmer.portBase = SavedPortBase(settingsPath);
     {
         MainDialog dialog(programmer, recordFile, defaultFilePattern, operatorServices);
         dialog.AddPortEntries(otherPortBases);

@@ -19,6 +19,10 @@ void AnswerHelpAndVersion(QCoreApplication& application, const char* description
 // The station's settings file: named after the program, in the user's configuration folder.
 std::string StationSettingsPath();
 
+// The port base the settings file keeps ("Port Address" under [Settings], 888 where none can be
+// read; only its low 16 bits fit a port base): the one the window shows and the one driven.
+uint16_t SavedPortBase(const std::string& settingsPath);
+
 // The application object: its start-up runs the whole station. It reads the port setting,
 // runs the main window modally for the run and writes the port setting back when it closes.
 // Qt's own application object must exist before it (and before the Programmer, whose driver

@@ -5,10 +5,13 @@
 class Programmer;
 class QSocketNotifier;
 
-// While it lives, SIGINT and SIGTERM end the station as Quit does but without questions: the
-// operation under way stops at its next word or chunk (the socket powered off), open message
-// boxes and the window close, and the station's normal end gives the port back. A second
-// signal ends the process at once. One at a time.
+// While it lives, SIGINT, SIGTERM, SIGHUP (a session that dropped) and SIGQUIT end the station as
+// Quit does but without questions: the operation under way stops at its next word or chunk (the
+// socket powered off), open message boxes and the window close, and the station's normal end
+// gives the port back. A second signal switches the claimed ports off and ends the process at
+// once. Ctrl-Z (SIGTSTP) suspends the station at once while the socket is off; while it may be
+// powered, it stops the operation under way in the same way and suspends the station once the
+// socket is off. One at a time.
 class QuitOnSignal final : public QObject {
 public:
     explicit QuitOnSignal(Programmer& programmer);
@@ -22,8 +25,10 @@ public:
 private:
     void OnSignal();
     void CloseWhenIdle();
+    void SuspendWhenOff();
 
     Programmer& programmer;
     QSocketNotifier* notifier = nullptr;
     QTimer closer;
+    QTimer suspender;
 };

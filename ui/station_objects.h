@@ -15,8 +15,9 @@ class TimingPriority;
 // the Programmer first (opening the port driver, which may warn the operator) and so last out
 // (closing the driver). The displayed-device record is the engine's own static object.
 struct StationObjects {
-    StationObjects(uint32_t platformVersion, platform::RegisterPort* directPort, OperatorServices& operatorServices,
-                   platform::TimingPriority* timingPriority = nullptr);
+    // `portBase`: the port the Programmer switches the socket off on as it is built.
+    StationObjects(uint32_t platformVersion, platform::RegisterPort* directPort, uint16_t portBase,
+                   OperatorServices& operatorServices, platform::TimingPriority* timingPriority = nullptr);
 
     Programmer programmer;
     PromApp app;

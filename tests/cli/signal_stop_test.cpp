@@ -1,4 +1,5 @@
-// Ctrl-C on a running part command: the program itself, as a shell runs it.
+// Signals on a running part command: the handlers in place, and the program itself, as a shell
+// runs it.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,13 +9,16 @@
 #include <thread>
 #include <vector>
 
+#include "claimed_test_station.h"
+#include "cli/stop_on_signal.h"
 #include "promtool_harness.h"
 
 namespace {
 
-// Runs the program with `stream` written to `path`, sends it SIGINT well past start-up (and well
-// before an XC17V16 is programmed) and returns its wait status; -1 if it could not be started.
-int RunAndInterrupt(const std::vector<std::string>& args, int stream, const std::string& path) {
+// Starts the program with `stream` written to `path`, in a process group of its own as a shell's
+// job, and sends it `signal` well past start-up (and well before an XC17V16 is programmed).
+// Returns its process id; -1 if it could not be started.
+pid_t StartAndSignal(const std::vector<std::string>& args, int stream, const std::string& path, int signal) {
     std::vector<char*> argv{const_cast<char*>("promtool")};
     for (const std::string& arg : args) {
         argv.push_back(const_cast<char*>(arg.c_str()));
@@ -25,27 +29,75 @@ int RunAndInterrupt(const std::vector<std::string>& args, int stream, const std:
         return -1;
     }
     if (child == 0) {
+        setpgid(0, 0);
         dup2(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), stream);
         execv(PROMTOOL_PROGRAM, argv.data());
         _exit(127);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    kill(child, SIGINT);
-    int status = -1;
-    return waitpid(child, &status, 0) == child ? status : -1;
+    kill(child, signal);
+    return child;
 }
 
-TEST_F(PromtoolTest, CtrlCStopsAProgramRunWithTheSocketOffAndExitStatus130) {
+// Its wait status; -1 if there is none.
+int WaitFor(pid_t child, int options = 0) {
+    int status = -1;
+    return child > 0 && waitpid(child, &status, options) == child ? status : -1;
+}
+
+int RunAndInterrupt(const std::vector<std::string>& args, int stream, const std::string& path) {
+    return WaitFor(StartAndSignal(args, stream, path, SIGINT));
+}
+
+// Each signal that stops a command stops a program at its next word with the socket off.
+class StopSignal : public testing::TestWithParam<int> {};
+
+TEST_P(StopSignal, StopsAProgramAtItsNextWordWithTheSocketOff) {
+    ClaimedTestStation claimed;
+    cli::StopOnSignal stopOnSignal(*claimed.programmer);
+    const int signal = GetParam();
+    EXPECT_NE(claimed.ProgramUntil([signal] { raise(signal); }), 0);
+    EXPECT_NE(claimed.programmer->failureText.find("Stopped by the operator"), std::string::npos)
+        << claimed.programmer->failureText;
+    EXPECT_EQ(stopOnSignal.Signal(), signal);
+    EXPECT_EQ(claimed.station.programmer.PowerModeHistory().back(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignal, testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP),
+                         [](const testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+
+class PromtoolStopSignal : public PromtoolTest, public testing::WithParamInterface<int> {};
+
+TEST_P(PromtoolStopSignal, StopsAProgramRunWithTheChipFileWrittenAndExitStatus128PlusTheSignal) {
     const std::string image = WriteFile("image.bin", RandomImage(2097152, 61));
     const std::string chip = PathOf("chip.prom");
     const std::string errors = PathOf("errors.txt");
-    const int status =
-        RunAndInterrupt({"--sim", "XC17V16:" + chip, "program", image}, STDERR_FILENO, errors);
+    const int status = WaitFor(StartAndSignal({"--sim", "XC17V16:" + chip, "program", image}, STDERR_FILENO,
+                                              errors, GetParam()));
     ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
-    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_EQ(WEXITSTATUS(status), 128 + GetParam());
     EXPECT_NE(ReadFile(errors).find("Stopped by the operator"), std::string::npos) << ReadFile(errors);
     // The chip file still came back: whatever was programmed stays programmed.
     EXPECT_TRUE(std::filesystem::exists(chip));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, PromtoolStopSignal, testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
+                         [](const testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+
+TEST_F(PromtoolTest, CtrlZStopsAProgramRunAndSuspendsOnceTheSocketIsOffAndTheChipFileWritten) {
+    const std::string image = WriteFile("image.bin", RandomImage(2097152, 63));
+    const std::string chip = PathOf("chip.prom");
+    const std::string errors = PathOf("errors.txt");
+    const pid_t child = StartAndSignal({"--sim", "XC17V16:" + chip, "program", image}, STDERR_FILENO, errors, SIGTSTP);
+    const int stopped = WaitFor(child, WUNTRACED);
+    ASSERT_TRUE(WIFSTOPPED(stopped));
+    EXPECT_EQ(WSTOPSIG(stopped), SIGTSTP);
+    EXPECT_TRUE(std::filesystem::exists(chip));
+    EXPECT_NE(ReadFile(errors).find("Stopped by the operator"), std::string::npos) << ReadFile(errors);
+    kill(child, SIGCONT);
+    const int status = WaitFor(child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTSTP);
 }
 
 TEST_F(PromtoolTest, CtrlCEndsAProductionRunWithTheSummaryAndTheLogOfThePartUnderWay) {
@@ -62,6 +114,31 @@ TEST_F(PromtoolTest, CtrlCEndsAProductionRunWithTheSummaryAndTheLogOfThePartUnde
     EXPECT_NE(lines[0].find("Stopped by the operator"), std::string::npos) << lines[0];
     EXPECT_EQ(lines[1], "0 passed, 1 failed");
     EXPECT_EQ(Lines(ReadFile(log)).size(), 2u) << "the header and the stopped part";
+}
+
+TEST_F(PromtoolTest, AProductionRunWhoseOutputPipeClosedEndsWithThePartLogged) {
+    const std::string image = WriteFile("image.bin", RandomImage(2268, 64));
+    const std::string log = PathOf("log.csv");
+    const std::string errors = PathOf("errors.txt");
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    close(pipeEnds[0]);   // no one reads what the run writes
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        dup2(open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
+        execl(PROMTOOL_PROGRAM, "promtool", "--sim", "XC1718L", "produce", image.c_str(), "--count", "3", "--log",
+              log.c_str(), nullptr);
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    const int status = WaitFor(child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by SIGPIPE";
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(ReadFile(errors).find("error: standard output could not be written"), std::string::npos)
+        << ReadFile(errors);
+    EXPECT_EQ(Lines(ReadFile(log)).size(), 2u) << "the header and the part whose line found no reader";
 }
 
 }  // namespace

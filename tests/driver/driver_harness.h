@@ -42,7 +42,7 @@ class DriverHarness {
 public:
     static constexpr const char* kName = "test port driver";
 
-    explicit DriverHarness(const std::string& baseStorePath = "") {
+    explicit DriverHarness(uint16_t initialBase = driver::kDefaultPortBase) {
         platform::SetProcessClock(&clock);   // the driver's waits cost no real time
         driver::InstallPortDriver(kName, [this](uint16_t base, std::string& error) {
             openedBases.push_back(base);
@@ -52,7 +52,7 @@ public:
             }
             port.base = base;
             return driver::BorrowPort(port);
-        }, baseStorePath);
+        }, initialBase);
         handle = platform::OpenDevice(kName);
     }
     ~DriverHarness() {

@@ -144,21 +144,16 @@ TEST(PortDriverRequests, SetPortBaseReopensThePortForTheNewBase) {
     EXPECT_EQ(driver.port.log, (AccessList{C(0x01)}));
 }
 
-TEST(PortDriverRequests, AStoredBaseOutlivesTheDriver) {
-    const std::string store = ::testing::TempDir() + "/port-driver-base.ini";
-    std::remove(store.c_str());
+// The station's one port setting decides where the driver starts; nothing the driver was told in
+// an earlier run may move it elsewhere while the window shows the saved port.
+TEST(PortDriverRequests, StartsOnTheBaseItIsInstalledWithWhateverAnEarlierRunSet) {
     {
-        DriverHarness driver(store);
-        EXPECT_EQ(driver.openedBases, (std::vector<uint16_t>{0x378})) << "no stored base yet";
+        DriverHarness driver(0x3BC);
+        EXPECT_EQ(driver.openedBases, (std::vector<uint16_t>{0x3BC}));
         ASSERT_TRUE(driver.Send(kSetPortBase, Field(0x278), kSmallOutputSize));
     }
-    {
-        DriverHarness reloaded(store);
-        EXPECT_EQ(reloaded.openedBases, (std::vector<uint16_t>{0x278}));
-    }
-    DriverHarness withoutStore;
-    EXPECT_EQ(withoutStore.openedBases, (std::vector<uint16_t>{0x378}));
-    std::remove(store.c_str());
+    DriverHarness next(0xD010);
+    EXPECT_EQ(next.openedBases, (std::vector<uint16_t>{0xD010}));
 }
 
 TEST(PortDriverRequests, WithoutAPortRegisterRequestsFailUntilABaseHasOne) {

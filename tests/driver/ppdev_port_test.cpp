@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "catalog_type.h"
+#include "driver/claimed_ports.h"
 #include "driver/port_driver.h"
 #include "driver/ppdev_port.h"
 #include "engine/programmer.h"
@@ -153,7 +154,28 @@ struct PpdevStation {
     std::unique_ptr<Programmer> programmer;
 };
 
-const std::vector<KernelEvent> kPowerOffPattern = {{'D', 0x02}, {'C', 0x0B}};
+// Control first: data first would drop data bit 7 while a pulse profile may still be selected.
+const std::vector<KernelEvent> kPowerOffPattern = {{'C', 0x0B}, {'D', 0x02}};
+
+TEST(PpdevPort, SwitchesTheProgrammerOffFirstAndIsPublishedWhileClaimed) {
+    FakeParportTree tree;
+    tree.ListPort("parport0", "888\t1912\n");
+    tree.AddNode("parport0");
+    RecordingPort programmer;
+    FakeKernel kernel(programmer, 0x378);
+    std::string error;
+    auto port = driver::PpdevPort::Open(0x378, tree.paths, kernel, error);
+    ASSERT_NE(port, nullptr) << error;
+    EXPECT_EQ(kernel.events, kPowerOffPattern) << "a killed run may have left the socket powered";
+
+    // What a dying process writes.
+    driver::PowerOffClaimedPorts();
+    EXPECT_EQ(std::vector<KernelEvent>(kernel.events.begin() + 2, kernel.events.end()), kPowerOffPattern);
+    port.reset();
+    const size_t released = kernel.events.size();
+    driver::PowerOffClaimedPorts();
+    EXPECT_EQ(kernel.events.size(), released) << "a port given back is no longer written";
+}
 
 class PpdevEndToEnd : public testing::TestWithParam<std::tuple<PortAccess, const char*>> {};
 

@@ -32,16 +32,22 @@ private:
     platform::RegisterPort& hardware;
 };
 
-TEST(RawPort, ProgramsAndReadsAPartInDirectModeAndLeavesThePortOff) {
+TEST(RawPort, ProgramsAPartOnlyOnThePortItClaimedAndLeavesItOff) {
+    FakeParportTree tree;
+    tree.ListPort("parport0", "888\t1912\n");
+    tree.ListPort("parport1", "53264\n");   // a PCI Express card at 0xD010
+    tree.AddNode("parport0");
+    tree.AddNode("parport1");
     sim::SimulatedStation station(0xD010);
     station.programmer.InsertBlankPart(CatalogType("XC1765D"));
-    FakeKernel kernel(station.programmer, 0xD010);
+    CountingPort hardware(station.programmer);
+    FakeKernel kernel(hardware, 0xD010);
     std::string error;
-    auto port = driver::RawPort::Open(0xD010, {0xD010}, kernel, error);
+    auto port = driver::RawPort::Open(0xD010, tree.paths, kernel, error);
     ASSERT_NE(port, nullptr) << error;
+    EXPECT_TRUE(kernel.exclusive && kernel.claimed) << "held through ppdev for the whole session";
     {
-        Programmer programmer(platform::kDirectPortFamilyVersion, port.get());
-        programmer.portBase = 0xD010;
+        Programmer programmer(platform::kDirectPortFamilyVersion, port.get(), 0xD010);
         EXPECT_EQ(programmer.CheckProgrammer(), 0);
         ASSERT_TRUE(programmer.Identify(true));
         const std::vector<uint8_t> image = RandomImage(programmer.bufferLength, 3);
@@ -52,41 +58,59 @@ TEST(RawPort, ProgramsAndReadsAPartInDirectModeAndLeavesThePortOff) {
         EXPECT_FALSE(port->AccessLost());
     }
     port.reset();
-    ASSERT_GE(kernel.events.size(), 2u);
-    EXPECT_EQ(kernel.events[kernel.events.size() - 2], (KernelEvent{'D', 0x02}));
-    EXPECT_EQ(kernel.events.back(), (KernelEvent{'C', 0x0B}));
+    EXPECT_EQ(kernel.WritesBeforeRelease(), (std::vector<KernelEvent>{{'C', 0x0B}, {'D', 0x02}}));
+    EXPECT_FALSE(kernel.claimed);
+    // Not even the power-off at start went to the first classic port.
+    EXPECT_TRUE(std::all_of(hardware.touched.begin(), hardware.touched.end(),
+                            [](uint16_t address) { return address - 0xD010u < 3; }));
     ASSERT_EQ(kernel.ioperms.size(), 2u);
     EXPECT_EQ(kernel.ioperms.front().turnOn, 1);
     EXPECT_EQ(kernel.ioperms.back().turnOn, 0);
     EXPECT_EQ(kernel.ioperms.back().from, 0xD010u);
 }
 
-TEST(RawPort, TouchesNoAddressItWasNotGranted) {
+TEST(RawPort, TouchesOnlyPortsTheKernelListsAndSaysWhyItCannot) {
+    FakeParportTree tree;
+    tree.ListPort("parport0", "888\t1912\n");
+    tree.ListPort("parport1", "632\t1656\n");
+    tree.AddNode("parport0");
+    tree.AddNode("parport1");
     sim::SimulatedStation station;
     CountingPort hardware(station.programmer);
     FakeKernel kernel(hardware, 0x378);
     std::string error;
 
-    EXPECT_EQ(driver::RawPort::Open(0x2F8, {0x378}, kernel, error), nullptr);
-    EXPECT_NE(error.find("0x2F8 is not a parallel port of this machine"), std::string::npos) << error;
+    // A classic base the kernel does not list: refused before any system call.
+    EXPECT_EQ(driver::RawPort::Open(0x3BC, tree.paths, kernel, error), nullptr);
+    EXPECT_EQ(error, "raw port access refused: no parallel port at 0x3BC (the kernel lists 0x378, 0x278)");
+    EXPECT_TRUE(kernel.events.empty());
+    EXPECT_TRUE(kernel.ioperms.empty());
+    EXPECT_TRUE(hardware.touched.empty());
+
     kernel.iopermErrno = EPERM;
-    EXPECT_EQ(driver::RawPort::Open(0x378, {0x378}, kernel, error), nullptr);
+    EXPECT_EQ(driver::RawPort::Open(0x378, tree.paths, kernel, error), nullptr);
     EXPECT_NE(error.find("needs root or the CAP_SYS_RAWIO capability"), std::string::npos) << error;
+    kernel.iopermErrno = ENOSYS;   // as in many virtual machines
+    EXPECT_EQ(driver::RawPort::Open(0x378, tree.paths, kernel, error), nullptr);
+    EXPECT_EQ(error, "this kernel does not allow raw port access; use the port driver (without --raw)");
+    EXPECT_FALSE(kernel.claimed) << "a port that cannot be granted is given back";
     kernel.iopermErrno = 0;
 
-    auto port = driver::RawPort::Open(0x378, {0x378, 0x278}, kernel, error);
+    auto port = driver::RawPort::Open(0x378, tree.paths, kernel, error);
     ASSERT_NE(port, nullptr) << error;
+    const size_t claimWrites = hardware.touched.size();   // the power-off through ppdev
     port->Write(0x80, 0x55);   // not a port register at all
     EXPECT_TRUE(port->AccessLost());
     EXPECT_NE(port->LostAccessText().find("0x80 is not a register of a parallel port"), std::string::npos);
     kernel.iopermErrno = EPERM;
-    EXPECT_EQ(port->Read(0x279), 0xFF);   // a listed base that ioperm refuses
+    EXPECT_EQ(port->Read(0x279), 0xFF);   // a listed port that ioperm refuses
     EXPECT_TRUE(port->AccessLost());
-    EXPECT_TRUE(hardware.touched.empty());
+    EXPECT_EQ(hardware.touched.size(), claimWrites + 4) << "only that port's claim and release wrote: the power-off";
+    kernel.iopermErrno = 0;
 
-    port->Write(0x378, 0x02);   // the granted base answers again
+    port->Write(0x378, 0x02);   // the port held answers again
     EXPECT_FALSE(port->AccessLost());
-    EXPECT_EQ(hardware.touched, std::vector<uint16_t>{0x378});
+    EXPECT_EQ(hardware.touched.back(), 0x378);
 }
 
 }  // namespace

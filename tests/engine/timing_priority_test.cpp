@@ -37,7 +37,7 @@ TEST_P(TimingPriorityTest, RaisedOverEveryAccessOfAnOperationAndDroppedAtItsEnd)
     FakeTimingPriority fake;
     std::vector<uint64_t> accessesAtChanges;
     fake.calls.onChange = [&] { accessesAtChanges.push_back(station.programmer.RegisterAccesses()); };
-    Programmer programmer(PlatformVersionOf(GetParam()), &station.programmer, &fake.priority);
+    Programmer programmer(PlatformVersionOf(GetParam()), &station.programmer, 888, &fake.priority);
     station.programmer.InsertBlankPart(*programmer.FindByName("XC1718L"));
     ASSERT_TRUE(programmer.Identify(true));
     programmer.buffer[0] = 0x5A;

@@ -81,14 +81,20 @@ INSTANTIATE_TEST_SUITE_P(Commands, FaultMidway,
 
 namespace {
 
-TEST_F(StationWindowTest, ASignalStopsTheOperationAndClosesTheWindowWithoutQuestions) {
+class QuitSignal : public StationWindowTest, public testing::WithParamInterface<int> {};
+
+TEST_P(QuitSignal, StopsTheOperationAndClosesTheWindowWithoutQuestions) {
     QuitOnSignal quitOnSignal(programmer);
     programmer.portBase = 0x378;
-    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+    const int signal = GetParam();
+    QTimer::singleShot(0, [signal] { std::raise(signal); });
     EXPECT_EQ(Window().exec(), QDialog::Rejected);
     EXPECT_TRUE(programmer.stopRequested);
     EXPECT_TRUE(operatorScript.messages.empty());
-    EXPECT_EQ(quitOnSignal.ExitStatus(), 128 + SIGTERM);
+    EXPECT_EQ(quitOnSignal.ExitStatus(), 128 + signal);
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, QuitSignal, testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT),
+                         [](const testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <optional>
 #include <sstream>
 
+#include "driver/port_driver.h"
 #include "platform/platform_value.h"
 #include "platform/profile_file.h"
 #include "scripted_operator.h"
@@ -67,7 +68,8 @@ protected:
 
     // Runs the station's start-up; `operate` works the window, which is then quit.
     void Run(std::function<void(MainDialog&)> operate = [](MainDialog&) {}) {
-        StationObjects station(platform::kDirectPortFamilyVersion, &simulated.programmer, operatorScript);
+        StationObjects station(platform::kDirectPortFamilyVersion, &simulated.programmer, driver::kDefaultPortBase,
+                               operatorScript);
         EXPECT_EQ(station.app.SettingsPath(), settingsPath);
         bool operated = false;
         std::function<void()> whenOpen = [&] {

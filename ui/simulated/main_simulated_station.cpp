@@ -3,18 +3,20 @@
 #include <QApplication>
 #include <cstdlib>
 
-#include "driver/port_driver.h"
 #include "station/simulated_station.h"
 #include "ui/dialog_owner.h"
 #include "ui/qt_operator.h"
 #include "ui/quit_on_signal.h"
+#include "ui/station_application.h"
 #include "ui/simulated/screenshot_tour.h"
 #include "ui/simulated/simulated_programmer_window.h"
 #include "ui/simulated/simulator_settings.h"
 #include "ui/station_objects.h"
 
-int main(int argc, char** argv) {
-    QApplication application(argc, argv);
+namespace {
+
+int RunStation(int& argc, char** argv) {
+    StationApplication application(argc, argv);
     // The desktop entry the windows belong to: their name and icon in the task bar.
     QGuiApplication::setDesktopFileName("promstation-sim");
     AnswerHelpAndVersion(application, "The PROM programming station, on a simulated programmer with a window of its own.");
@@ -24,12 +26,13 @@ int main(int argc, char** argv) {
     InstallDriverWarningBox(operatorServices);
 
     // The simulator comes first: its clock and port driver must be in place when the
-    // Programmer opens the driver. The port access is the one the simulator's settings keep.
-    sim::SimulatedStation simulated(driver::kDefaultPortBase,
-                                    SimulatorSettings::Load(SimulatorSettingsPath()).directPortAccess);
+    // Programmer opens the driver. The port access is the one the simulator's settings keep, the
+    // port driver's base the one the window shows.
+    const uint16_t portBase = SavedPortBase(StationSettingsPath());
+    sim::SimulatedStation simulated(portBase, SimulatorSettings::Load(SimulatorSettingsPath()).directPortAccess);
     SimulatedProgrammerWindow simulatorWindow(simulated.programmer, SimulatorSettingsPath());
-    StationObjects station(simulated.port->PlatformVersion(), simulated.port->DirectPort(), operatorServices,
-                           simulated.port->Priority());
+    StationObjects station(simulated.port->PlatformVersion(), simulated.port->DirectPort(), portBase,
+                           operatorServices, simulated.port->Priority());
     // The two windows stand side by side; closed, the simulator's comes back from the window menu.
     station.app.placeWindow = [&simulatorWindow](QWidget& window) { simulatorWindow.StandBeside(window); };
     station.app.otherPortBases = {kSimulatedCardPortBase};
@@ -41,4 +44,10 @@ int main(int argc, char** argv) {
     QuitOnSignal quitOnSignal(station.programmer);
     station.app.InitInstance();
     return quitOnSignal.ExitStatus();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return RunStationProgram(argc, argv, RunStation);
 }

@@ -1,0 +1,91 @@
+#include "driver/claimed_ports.h"
+
+#include <linux/ppdev.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+
+#include <atomic>
+
+#include "wire/register_patterns.h"
+
+namespace driver {
+namespace {
+
+// A station holds one port; a raw port may claim each port the operator picks.
+constexpr int kMaxClaimedPorts = 8;
+
+// Filled before its descriptor is set, emptied by clearing the descriptor first: a handler that
+// sees a descriptor sees its kernel.
+struct ClaimedPort {
+    std::atomic<KernelCalls*> kernel{nullptr};
+    std::atomic<int> fd{-1};
+};
+ClaimedPort claimed[kMaxClaimedPorts];
+
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+
+// Large enough for the handler and the kernel's signal frame, whatever the stack left.
+alignas(16) char alternateStack[64 * 1024];
+
+}  // namespace
+
+bool WritePowerOff(KernelCalls& kernel, int fd) {
+    unsigned char control = wire::pattern::kControlDisconnect;
+    unsigned char data = wire::pattern::kSocketOff;
+    const bool disconnected = kernel.Ioctl(fd, PPWCONTROL, &control) == 0;
+    return kernel.Ioctl(fd, PPWDATA, &data) == 0 && disconnected;
+}
+
+bool PublishClaimedPort(KernelCalls& kernel, int fd) {
+    for (ClaimedPort& port : claimed) {
+        if (port.fd.load() < 0) {
+            port.kernel.store(&kernel);
+            port.fd.store(fd);
+            return true;
+        }
+    }
+    return false;
+}
+
+void WithdrawClaimedPort(int fd) {
+    for (ClaimedPort& port : claimed) {
+        if (port.fd.load() == fd) {
+            port.fd.store(-1);
+        }
+    }
+}
+
+void PowerOffClaimedPorts() {
+    for (ClaimedPort& port : claimed) {
+        const int fd = port.fd.load();
+        if (fd >= 0) {
+            WritePowerOff(*port.kernel.load(), fd);
+        }
+    }
+}
+
+void EndWithSocketOff(int signal) {
+    PowerOffClaimedPorts();
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
+    // Blocked while its handler runs: taken, by default, as the handler returns.
+    raise(signal);
+}
+
+void PowerOffOnCrash() {
+    stack_t stack {};
+    stack.ss_sp = alternateStack;
+    stack.ss_size = sizeof alternateStack;
+    sigaltstack(&stack, nullptr);
+    struct sigaction action {};
+    action.sa_handler = EndWithSocketOff;
+    action.sa_flags = SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (int signal : kCrashSignals) {
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+}  // namespace driver

@@ -1,0 +1,14 @@
+#pragma once
+#include <csignal>
+
+namespace platform {
+
+// The signals that stop the operation under way and end the program, as Ctrl-C does: the
+// terminal's SIGINT and SIGQUIT, SIGHUP of a session that dropped, and SIGTERM.
+inline constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Stops the process as Ctrl-Z does (SIGTSTP's default action) and returns once it is continued,
+// SIGTSTP handled as before. Async-signal-safe; from SIGTSTP's own handler too.
+void SuspendProcess();
+
+}  // namespace platform
