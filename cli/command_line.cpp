@@ -321,7 +321,9 @@ bool SameFile(const std::string& a, const std::string& b) {
     if (fs::exists(a, error) && fs::exists(b, error)) {
         return fs::equivalent(a, b, error);
     }
-    return fs::weakly_canonical(a, error) == fs::weakly_canonical(b, error);
+    // Made absolute first: a relative name of which nothing exists yet stays relative otherwise,
+    // so that "./chip.bin" and "chip.bin" would differ.
+    return fs::weakly_canonical(fs::absolute(a, error), error) == fs::weakly_canonical(fs::absolute(b, error), error);
 }
 
 // The chip file keeps the simulated PROM and is written back at the end: a file of the command
