@@ -94,7 +94,8 @@ uint32_t OptionsWord(const OptionBitChoices& optionBits) {
 
 bool LoadPartImage(Programmer& programmer, const std::string& file, const std::string& refusal,
                    const Console& console, bool takeWarned) {
-    LoadOutcome outcome = LoadImage(file, programmer.buffer.get(), programmer.GetBufferLength(), console);
+    LoadOutcome outcome =
+        LoadImage(file, programmer.buffer.get(), programmer.GetBufferLength(), programmer.currentDevice, console).outcome;
     if (outcome == LoadOutcome::LoadedWithWarning && takeWarned) {
         outcome = LoadOutcome::Loaded;
     }
