@@ -1,6 +1,6 @@
 // Bitstream files with a header of length-prefixed fields (.bit), read through a RecordFile.
-// The file opens with a 2-byte length and the 9-byte field it gives, then the length 1 of the
-// first key; then keyed fields: 'a' design name, 'b' FPGA part, 'c' date, 'd' time, each with a
+// The file opens with a 2-byte length and the 9-byte field it gives, then a 2-byte length (1,
+// a key's) that tells nothing more; then keyed fields: 'a' design name, 'b' FPGA part, 'c' date, 'd' time, each with a
 // 2-byte length, and 'e' the bitstream with a 4-byte length. Lengths are big-endian. Fields
 // may stand in any order; unknown keys are passed over.
 #include <algorithm>
@@ -71,8 +71,9 @@ BitstreamRead ReadBitFile(RecordFile& file, uint8_t* data, uint32_t capacity) {
     BitstreamRead read;
     uint32_t length = 0;
     if (!ReadBigEndian(file, 2, length) || length != kOpeningFieldLength ||
-        Skip(file, kOpeningFieldLength) != kOpeningFieldLength || !ReadBigEndian(file, 2, length) || length != 1) {
-        read.problem = "it does not begin as a bitstream file does (a 9-byte field, then the length 1 of the first key)";
+        Skip(file, kOpeningFieldLength) != kOpeningFieldLength || !ReadBigEndian(file, 2, length)) {
+        read.problem = "it does not begin as a bitstream file does (the length 9 and a 9-byte field, then a 2-byte "
+                       "length)";
         return read;
     }
     std::vector<uint8_t> stream;

@@ -47,7 +47,7 @@ const HeaderCase kHeaderCases[] = {
      "it holds no bitstream field ('e')"},
     {"two bitstream fields", "h.bit", BitFile({{'e', Stream()}, {'e', Stream()}}), "it holds two bitstream fields ('e')"},
     {"another opening", "i.bit", std::string("\x00\x08", 2) + BitFile({{'e', Stream()}}).substr(2),
-     "it does not begin as a bitstream file does (a 9-byte field, then the length 1 of the first key)"},
+     "it does not begin as a bitstream file does (the length 9 and a 9-byte field, then a 2-byte length)"},
     {"a bitstream larger than the buffer", "j.bit", BitFile({{'e', std::string(kCapacity + 1, '\0')}}), "", true},
     {"larger than the buffer and cut short: the lengths come first", "k.bit",
      BitFile({{'e', std::string(kCapacity + 1, '\0')}}).substr(0, 2000), "its field 'e' gives 2269 bytes, but only 1982 follow",
@@ -114,6 +114,12 @@ TEST(BitstreamFileLoad, BitAndRawBitsOfOneBitstreamGiveTheBufferOfItsReversedByt
     EXPECT_EQ(fromBit, fromRawBits);
     EXPECT_EQ(fromBit, BufferHolding(stream, kCapacity));
     EXPECT_EQ(WriteText(fromBit, Format::IntelHex), WriteText(BufferHolding(stream, kCapacity), Format::IntelHex));
+
+    // An empty bitstream is no erased image: the file holds no data.
+    WriteFile(dir / "empty.bit", BitFile({{'a', Field("name")}, {'e', ""}}));
+    const LoadResult empty = LoadRecordFile(dir / "empty.bit", fromBit.data(), kCapacity);
+    EXPECT_TRUE(empty.HoldsNoData());
+    EXPECT_EQ(fromBit, BufferHolding(stream, kCapacity));
 
     // Bits that end within a byte: the rest of that byte stays erased.
     WriteFile(dir / "odd.rbt", kRawBitsHead + "Bits: 12\n0000\n00001010\n");
