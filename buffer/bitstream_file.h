@@ -50,6 +50,6 @@ constexpr uint8_t ReversedBits(uint8_t byte) {
 inline constexpr size_t kShownFieldLength = 256;
 std::string ShownFieldText(const std::string& raw);
 
-// Stores the bitstream (bytes as the FPGA takes them) into data[0, size) reversed; the rest of
-// the buffer is left as it is. Sets read.storedBytes.
+// Stores the bitstream (bytes as the FPGA takes them) reversed into data[0, stream.size()); the
+// rest of the buffer is left as it is. Sets read.storedBytes.
 void StoreBitstream(const std::vector<uint8_t>& stream, uint8_t* data, BitstreamRead& read);
