@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "buffer/bitstream_refusal.h"
 #include "buffer/record_transfer.h"
 #include "engine/programmer.h"
 #include "buffer/operator_services.h"
@@ -56,6 +57,17 @@ void BufferFileCommands::LoadFrom(const std::string& path) {
         Warn(loaded.opened ? "Valid filetypes are [mcs], [exo] and [bin]" : "File could not be Opened", kLoadCaption);
         return;
     }
+    // A bitstream that does not add up, or that the part cannot hold, is not taken in part.
+    if (loaded.BitstreamRefused()) {
+        operatorServices.SetWaitCursor(false);
+        if (!loaded.fileError.empty()) {
+            Warn("File could not be read: " + loaded.fileError, kLoadWarningCaption);
+        } else {
+            const std::string name = std::filesystem::path(path).filename().string();
+            Warn(BitstreamRefusal(loaded, name, capacity, programmer.currentDevice), kLoadCaption);
+        }
+        return;
+    }
     // A file with nothing in it (a text file named .mcs, say) must not pass for an erased image.
     if (loaded.HoldsNoData()) {
         operatorServices.SetWaitCursor(false);
@@ -76,6 +88,7 @@ void BufferFileCommands::LoadFrom(const std::string& path) {
     NameBufferAfter(LowerCaseFileName(path));
     operatorServices.RememberFolderOf(path);
     panel.EnableViewBuffer();
+    panel.ShowBitstreamDesign(loaded.bitstream ? std::make_optional(loaded.bitstream->design) : std::nullopt);
     panel.ShowBufferState(programmer.bufferStateText);
     programmer.UpdateChecksum();
     panel.ShowChecksum(programmer.checksum);
@@ -94,7 +107,7 @@ void BufferFileCommands::Save() {
         return;
     }
     const std::string name = LowerCaseFileName(path);
-    if (FormatForFileName(name) == RecordFormat::Unknown) {
+    if (!CanSaveAs(FormatForFileName(name))) {
         Warn("Valid filetypes are [mcs], [hex], [exo], or [bin]", kSaveCaption);
         return;
     }
@@ -116,8 +129,11 @@ void BufferFileCommands::Save() {
 }
 
 void BufferFileCommands::NameBufferAfter(const std::string& lowerCaseName) {
-    defaultFilePattern = "*." + lowerCaseName.substr(lowerCaseName.size() - 3);
-    programmer.bufferStateText = "Buffer State: File - " + lowerCaseName;
+    // A save would refuse the bitstream files' names: the pickers keep offering a record format.
+    if (CanSaveAs(FormatForFileName(lowerCaseName))) {
+        defaultFilePattern = "*." + lowerCaseName.substr(lowerCaseName.size() - 3);
+    }
+    programmer.bufferStateText = kFileBufferState + lowerCaseName;
 }
 
 void BufferFileCommands::Warn(const std::string& text, const std::string& caption) {

@@ -1,11 +1,15 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "buffer/record_file.h"
 
 class OperatorServices;
 class Programmer;
+
+// How the buffer-state text begins while the buffer holds what a file loaded or a save wrote.
+inline constexpr char kFileBufferState[] = "Buffer State: File - ";
 
 // The lines of the station window that show the data buffer.
 class BufferPanel {
@@ -14,6 +18,8 @@ public:
     virtual void ShowBufferState(const std::string& text) = 0;
     virtual void ShowChecksum(uint16_t checksum) = 0;
     virtual void EnableViewBuffer() = 0;
+    // After each load: the design a bitstream file names, or nothing for a record file.
+    virtual void ShowBitstreamDesign(const std::optional<BitstreamDesign>& design) = 0;
 };
 
 // The station's two file commands: fill the data buffer from a record file the operator picks,
@@ -30,10 +36,12 @@ public:
 
     // Asks for a file and loads it as LoadFrom does.
     void Load();
-    // A file that cannot be opened, whose name selects no format or that holds no data leaves
-    // the buffer, its lines and the default pattern as they were. Otherwise the buffer holds
-    // whatever the file brought in, even when a warning or a read error follows; at most one
-    // message is shown: a truncation before the buffer lines are updated, anything else after.
+    // A file that cannot be opened, whose name selects no format or that holds no data, and a
+    // bitstream file that does not add up or that the part cannot hold, leave the buffer, its
+    // lines and the default pattern as they were. Otherwise the buffer holds whatever the file
+    // brought in, even when a warning or a read error follows; at most one message is shown: a
+    // truncation before the buffer lines are updated, anything else after. A bitstream file
+    // leaves the default pattern as it was, since the buffer is never saved in its format.
     void LoadFrom(const std::string& path);
 
     // The file is written beside its target and put in its place only when complete, so a save
@@ -41,7 +49,8 @@ public:
     void Save();
 
 private:
-    // Remembers the chosen file in the buffer-state text and the default pattern.
+    // Remembers the chosen file in the buffer-state text, and in the default pattern when the
+    // buffer can be saved in its format.
     void NameBufferAfter(const std::string& lowerCaseName);
     void Warn(const std::string& text, const std::string& caption);
 

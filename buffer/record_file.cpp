@@ -144,6 +144,9 @@ bool RecordFile::FillReadBuffer() {
 }
 
 size_t RecordFile::ReadBytes(uint8_t* into, size_t size) {
+    if (size == 0) {
+        return 0;   // `into` may be the data of an empty buffer: no pointer to copy to
+    }
     size_t done = std::min(size, readEnd_ - readPos_);
     std::memcpy(into, readData_ + readPos_, done);
     readPos_ += done;

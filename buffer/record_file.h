@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "buffer/bitstream_file.h"
 #include "platform/file_handle.h"
 #include "platform/large_buffer.h"
 
@@ -26,9 +27,10 @@ inline uint32_t SaturatedCount(uint64_t count) {
 }
 
 // A file opened in binary mode through which the data buffer is read from and written to
-// Intel Hex / MCS, Motorola S-record and raw binary files. This is the buffered file; each
-// format's reading and writing is in its own file (intel_hex_format.cpp, s_record_format.cpp,
-// binary_format.cpp), on the character and block access below.
+// Intel Hex / MCS, Motorola S-record and raw binary files, and read from bitstream files (.bit
+// and .rbt). This is the buffered file; each format's reading (and writing) is in its own file
+// (intel_hex_format.cpp, s_record_format.cpp, binary_format.cpp, bit_file_format.cpp,
+// rawbits_format.cpp), on the character and block access below.
 //
 // Errors of the file layer are recorded, not thrown: a read error ends the reading as the end
 // of the file would, a write error drops the rest of the output, and HasError() / ErrorText()
@@ -85,6 +87,12 @@ public:
     uint32_t TransferSRecord(uint8_t* data, uint32_t capacity, uint32_t& status, uint16_t direction);
     // Read returns the length of the whole file (0xFFFFFFFF for anything longer).
     uint32_t TransferBinary(uint8_t* data, uint32_t capacity, uint16_t direction);
+
+    // Bitstream files, read only. The bitstream goes into data[0, capacity) bit-reversed per
+    // byte (see ReversedBits); the buffer is not touched when the file is refused or the
+    // bitstream is larger than the capacity. Each is defined with its format.
+    BitstreamRead ReadBitFile(uint8_t* data, uint32_t capacity);
+    BitstreamRead ReadRawBitsFile(uint8_t* data, uint32_t capacity);
 
     // Reads 2 x n characters as n big-endian bytes of an Intel Hex record. Characters that are
     // not hexadecimal digits keep their character code; see AtEnd() for a field cut short.

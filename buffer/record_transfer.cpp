@@ -15,18 +15,29 @@ std::string FileNameOf(const std::string& path) {
     return std::filesystem::path(path).filename().string();
 }
 
-uint32_t ReadInFormat(RecordFile& file, RecordFormat format, uint8_t* data, uint32_t capacity, uint32_t& status) {
-    switch (format) {
+// Sets the count, and the status or what the bitstream reader found.
+void ReadInFormat(RecordFile& file, uint8_t* data, uint32_t capacity, LoadResult& result) {
+    switch (result.format) {
     case RecordFormat::IntelHex:
-        return file.TransferIntelHex(data, capacity, status, TRANSFER_READ);
+        result.count = file.TransferIntelHex(data, capacity, result.status, TRANSFER_READ);
+        break;
     case RecordFormat::SRecord:
-        return file.TransferSRecord(data, capacity, status, TRANSFER_READ);
+        result.count = file.TransferSRecord(data, capacity, result.status, TRANSFER_READ);
+        break;
     case RecordFormat::Binary:
-        return file.TransferBinary(data, capacity, TRANSFER_READ);
+        result.count = file.TransferBinary(data, capacity, TRANSFER_READ);
+        break;
+    case RecordFormat::BitFile:
+        result.bitstream = file.ReadBitFile(data, capacity);
+        result.count = result.bitstream->storedBytes;
+        break;
+    case RecordFormat::RawBits:
+        result.bitstream = file.ReadRawBitsFile(data, capacity);
+        result.count = result.bitstream->storedBytes;
+        break;
     case RecordFormat::Unknown:
         break;
     }
-    return 0;
 }
 
 void WriteInFormat(RecordFile& file, RecordFormat format, const uint8_t* data, uint32_t capacity) {
@@ -43,6 +54,8 @@ void WriteInFormat(RecordFile& file, RecordFormat format, const uint8_t* data, u
     case RecordFormat::Binary:
         file.TransferBinary(buffer, capacity, TRANSFER_WRITE);
         break;
+    case RecordFormat::BitFile:
+    case RecordFormat::RawBits:
     case RecordFormat::Unknown:
         break;
     }
@@ -63,7 +76,7 @@ bool CreateBeside(RecordFile& file, const std::filesystem::path& target, RecordF
 
 // Reads the file in result.format, closes it and sets the rest of the result.
 void ReadOpenFile(RecordFile& file, uint8_t* data, uint32_t capacity, LoadResult& result) {
-    result.count = ReadInFormat(file, result.format, data, capacity, result.status);
+    ReadInFormat(file, data, capacity, result);
     file.Close();
     result.fileError = file.ErrorText();
     if (result.count > capacity) {
@@ -124,7 +137,21 @@ RecordFormat FormatForFileName(const std::string& nameWithoutFolder) {
     if (last == "bin") {
         return RecordFormat::Binary;
     }
+    if (last == "bit") {
+        return RecordFormat::BitFile;
+    }
+    if (last == "rbt") {
+        return RecordFormat::RawBits;
+    }
     return RecordFormat::Unknown;
+}
+
+bool CanSaveAs(RecordFormat format) {
+    return format == RecordFormat::IntelHex || format == RecordFormat::SRecord || format == RecordFormat::Binary;
+}
+
+std::string BitstreamProblemText(const std::string& fileName, const std::string& problem) {
+    return fileName + " cannot be loaded as a bitstream: " + problem;
 }
 
 const char* LoadWarningText(LoadWarning warning) {
@@ -190,7 +217,7 @@ SaveResult SaveRecordFile(const std::string& path, const uint8_t* data, uint32_t
 SaveResult SaveRecordFile(RecordFile& file, const std::string& path, const uint8_t* data, uint32_t capacity,
                           RecordFile::Durability durability) {
     const RecordFormat format = FormatForFileName(FileNameOf(path));
-    if (format == RecordFormat::Unknown) {
+    if (!CanSaveAs(format)) {
         return {SaveOutcome::UnknownFormat, {}};
     }
     // A link is kept: the file it points to is the one replaced.

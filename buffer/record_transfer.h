@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "buffer/record_file.h"
@@ -7,11 +8,14 @@
 // Loading and saving the data buffer as a record file, shared by the station's file commands
 // and the command-line tool. The format comes from the last three characters of the file's
 // name (without its folder), in any case: mcs and hex are Intel Hex, exo is S-record, bin is
-// binary. A dot is not needed.
+// binary, bit and rbt are the two bitstream files, which are only read. A dot is not needed.
 
-enum class RecordFormat { IntelHex, SRecord, Binary, Unknown };
+enum class RecordFormat { IntelHex, SRecord, Binary, BitFile, RawBits, Unknown };
 
 RecordFormat FormatForFileName(const std::string& nameWithoutFolder);
+
+// The formats a buffer is saved in: the record formats, not the bitstream files.
+bool CanSaveAs(RecordFormat format);
 
 // At most one warning per load; a truncation hides the reader's status.
 enum class LoadWarning { None, Truncated, AddressRange, Checksum, Overlap, NotRecords, RecordCount, NoEndRecord };
@@ -26,13 +30,21 @@ struct LoadResult {
     uint32_t status = STATUS_NONE;                // the reader's status
     LoadWarning warning = LoadWarning::None;
     std::string fileError;                        // an error of the file layer, named; empty when none
+    std::optional<BitstreamRead> bitstream;       // what the reader of a bitstream file found
+    // A bitstream file that must be refused whole (see BitstreamRefusal); nothing was stored.
+    bool BitstreamRefused() const { return bitstream && (!bitstream->problem.empty() || bitstream->tooLarge); }
     // Read whole without a single data byte (a text file named .mcs, an empty file): such a
     // file must be refused, never taken for an erased image.
-    bool HoldsNoData() const { return format != RecordFormat::Unknown && count == 0 && fileError.empty(); }
+    bool HoldsNoData() const {
+        return format != RecordFormat::Unknown && count == 0 && fileError.empty() && !BitstreamRefused();
+    }
 };
 
 // The sentence that refuses a file which holds no data.
 inline constexpr char kNoDataRecordsText[] = "The file holds no data records";
+
+// The sentence that refuses a bitstream file `fileName` for the problem its reader found.
+std::string BitstreamProblemText(const std::string& fileName, const std::string& problem);
 
 // Reads the file at `path` into data[0, capacity) by the format its name selects. The buffer is
 // not cleared first: the caller does that. Whatever was read before a warning or a file error
@@ -47,7 +59,7 @@ LoadResult LoadRecordBytes(const uint8_t* bytes, size_t size, RecordFormat forma
 
 enum class SaveOutcome {
     Saved,
-    UnknownFormat,   // the name selects no format; nothing was created or changed
+    UnknownFormat,   // the name selects no format a buffer is saved in; nothing was created or changed
     NotCreated,      // the file could not be created
     WriteFailed,     // writing failed; an existing file was left as it was unless written in place
 };
@@ -68,6 +80,6 @@ SaveResult SaveRecordFile(RecordFile& file, const std::string& path, const uint8
 SaveResult SaveRecordFile(const std::string& path, const uint8_t* data, uint32_t capacity,
                           RecordFile::Durability durability = RecordFile::Durability::OnDisk);
 
-// data[0, capacity) as the contents of a file in `format` (nothing for Unknown), for output
-// to a stream.
+// data[0, capacity) as the contents of a file in `format` (nothing for a format it cannot be
+// saved in), for output to a stream.
 std::string RecordFileContents(RecordFormat format, const uint8_t* data, uint32_t capacity);

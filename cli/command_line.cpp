@@ -26,12 +26,15 @@ constexpr CommandSpec kCommands[] = {
     {"convert", Command::Convert, 2, "IN and OUT"},
     {"checksum", Command::Checksum, 1, "FILE"},
     {"dump", Command::Dump, 1, "FILE"},
+    {"inspect", Command::Inspect, 1, "FILE or --read"},
     {"program", Command::Program, 1, "FILE"},
     {"verify", Command::Verify, 1, "FILE"},
     {"produce", Command::Produce, 1, "IMAGE"},
 };
 
-enum class OptionGroup { Station, PartType, BufferSize, From, OptionBits, Production, Json, StreamFormat, Force };
+enum class OptionGroup {
+    Station, PartType, BufferSize, From, OptionBits, Production, Json, StreamFormat, Force, ReadPart
+};
 
 struct OptionSpec {
     std::string_view name;
@@ -56,6 +59,7 @@ constexpr OptionSpec kOptions[] = {
     {"--json", false, OptionGroup::Json},
     {"--format", true, OptionGroup::StreamFormat},
     {"--force", false, OptionGroup::Force},
+    {"--read", false, OptionGroup::ReadPart},
 };
 
 struct GivenOption {
@@ -75,11 +79,15 @@ const OptionSpec* FindOption(std::string_view name) {
 bool GroupAllowed(OptionGroup group, Command command) {
     switch (group) {
     case OptionGroup::Station:
-        return UsesStation(command);
+        // inspect works on the part with --read only: CheckInspectSource sees to that.
+        return UsesStation(command) || command == Command::Inspect;
+    case OptionGroup::ReadPart:
+        return command == Command::Inspect;
     case OptionGroup::PartType:
         return GroupAllowed(OptionGroup::BufferSize, command) || command == Command::Produce;
     case OptionGroup::BufferSize:
-        return command == Command::Convert || command == Command::Checksum || command == Command::Dump;
+        return command == Command::Convert || command == Command::Checksum || command == Command::Dump ||
+               command == Command::Inspect;
     case OptionGroup::From:
         return command == Command::Dump;
     case OptionGroup::OptionBits:
@@ -90,11 +98,12 @@ bool GroupAllowed(OptionGroup group, Command command) {
     case OptionGroup::Json:
         return command == Command::Devices || command == Command::Ports || command == Command::Identify ||
                command == Command::Blank || command == Command::Read || command == Command::Verify ||
-               command == Command::Program || command == Command::Checksum;
+               command == Command::Program || command == Command::Checksum || command == Command::Inspect;
     case OptionGroup::StreamFormat:
         // The commands that read or write a record file.
         return command == Command::Read || command == Command::Convert || command == Command::Checksum ||
-               command == Command::Dump || command == Command::Program || command == Command::Verify;
+               command == Command::Dump || command == Command::Inspect || command == Command::Program ||
+               command == Command::Verify;
     }
     return false;
 }
@@ -293,6 +302,10 @@ bool ApplyOption(const GivenOption& option, CommandLine& line, std::string& erro
         line.force = true;
         return true;
     }
+    if (name == "--read") {
+        line.readPart = true;
+        return true;
+    }
     if (name == "--format") {
         return ParseStreamFormat(value, line.streamFormat, error);
     }
@@ -314,6 +327,24 @@ bool Given(const std::vector<GivenOption>& options, std::string_view name) {
     return false;
 }
 
+// inspect takes the part's options with --read, and a buffer size without it.
+bool CheckInspectSource(const std::vector<GivenOption>& options, const CommandLine& line, std::string& error) {
+    if (line.command != Command::Inspect) {
+        return true;
+    }
+    for (const GivenOption& option : options) {
+        if (!line.readPart && option.spec->group == OptionGroup::Station) {
+            error = std::string(option.spec->name) + " is for the part: inspect --read";
+            return false;
+        }
+        if (line.readPart && (option.spec->group == OptionGroup::BufferSize || option.spec->group == OptionGroup::PartType)) {
+            error = "inspect --read takes the buffer's size from the part: leave out " + std::string(option.spec->name);
+            return false;
+        }
+    }
+    return true;
+}
+
 // Whether two names lead to one file: the same file when both exist, else the same path.
 bool SameFile(const std::string& a, const std::string& b) {
     namespace fs = std::filesystem;
@@ -321,7 +352,8 @@ bool SameFile(const std::string& a, const std::string& b) {
     if (fs::exists(a, error) && fs::exists(b, error)) {
         return fs::equivalent(a, b, error);
     }
-    // Made absolute first: a relative name that does not exist is otherwise left as it is given.
+    // Made absolute first: a relative name of which nothing exists yet stays relative otherwise,
+    // so that "./chip.bin" and "chip.bin" would differ.
     return fs::weakly_canonical(fs::absolute(a, error), error) == fs::weakly_canonical(fs::absolute(b, error), error);
 }
 
@@ -364,8 +396,11 @@ bool CheckOutputIsNotTheInput(const CommandLine& line, std::string& error) {
 
 // What no single option can tell: options that go together or exclude each other.
 bool CheckCombination(const std::vector<GivenOption>& options, CommandLine& line, std::string& error) {
+    if (!CheckInspectSource(options, line, error)) {
+        return false;
+    }
     const bool sizeGiven = Given(options, "--device") || Given(options, "--size");
-    if (GroupAllowed(OptionGroup::BufferSize, line.command) && !sizeGiven) {
+    if (GroupAllowed(OptionGroup::BufferSize, line.command) && !UsesStation(line) && !sizeGiven) {
         error = "give the buffer size with --device NAME or --size BYTES";
         return false;
     }
@@ -410,6 +445,10 @@ bool UsesStation(Command command) {
            command == Command::Program || command == Command::Verify || command == Command::Produce;
 }
 
+bool UsesStation(const CommandLine& line) {
+    return UsesStation(line.command) || (line.command == Command::Inspect && line.readPart);
+}
+
 const char* CommandName(Command command) {
     for (const CommandSpec& spec : kCommands) {
         if (spec.command == command) {
@@ -444,11 +483,13 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& into, s
     }
     into.command = spec->command;
     into.files.assign(words.begin() + 1, words.end());
-    if (into.files.size() > spec->fileCount) {
-        error = "unexpected argument '" + into.files[spec->fileCount] + "'";
+    // inspect --read reads the part in place of a file.
+    const size_t fileCount = into.command == Command::Inspect && Given(options, "--read") ? 0 : spec->fileCount;
+    if (into.files.size() > fileCount) {
+        error = "unexpected argument '" + into.files[fileCount] + "'";
         return false;
     }
-    if (into.files.size() < spec->fileCount) {
+    if (into.files.size() < fileCount) {
         error = std::string(spec->name) + " needs " + spec->fileNames;
         return false;
     }

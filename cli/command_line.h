@@ -10,7 +10,9 @@
 
 namespace cli {
 
-enum class Command { Devices, Ports, Identify, Blank, Read, Convert, Checksum, Dump, Program, Verify, Produce };
+enum class Command {
+    Devices, Ports, Identify, Blank, Read, Convert, Checksum, Dump, Inspect, Program, Verify, Produce
+};
 
 // What the simulator lets go wrong in a rehearsal: from the start, or after a number of register
 // accesses.
@@ -51,6 +53,7 @@ struct CommandLine {
     bool json = false;                                   // --json
     RecordFormat streamFormat = RecordFormat::Unknown;   // --format: the format of "-"
     bool force = false;                                  // --force: program an image that loaded with a warning
+    bool readPart = false;                               // inspect --read: the part instead of a file
 };
 
 // The largest buffer --size accepts: well above the largest part.
@@ -62,6 +65,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& into, s
 
 // Does the command work on the part in the socket?
 bool UsesStation(Command command);
+// Does this command line work on the part in the socket (inspect does with --read)?
+bool UsesStation(const CommandLine& line);
 
 // The command's word on the command line.
 const char* CommandName(Command command);

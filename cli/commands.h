@@ -23,6 +23,8 @@ int RunRead(Programmer& programmer, const std::string& file, const Console& cons
 int RunProgram(Programmer& programmer, const std::string& file, const OptionBitChoices& optionBits, bool force,
                const Console& console);
 int RunVerify(Programmer& programmer, const std::string& file, const Console& console);
+// Reads the part and tells what bitstream it holds.
+int RunInspectPart(Programmer& programmer, const Console& console);
 // A production run: one part after another from the station, until the count or the operator ends it.
 int RunProduce(const CommandLine& line, Station& station, const Console& console);
 
@@ -30,5 +32,7 @@ int RunProduce(const CommandLine& line, Station& station, const Console& console
 int RunConvert(const CommandLine& line, const Console& console);
 int RunChecksum(const CommandLine& line, const Console& console);
 int RunDump(const CommandLine& line, const Console& console);
+// Tells what bitstream the buffer holds once the file is loaded.
+int RunInspect(const CommandLine& line, const Console& console);
 
 }  // namespace cli

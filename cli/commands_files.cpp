@@ -2,6 +2,7 @@
 
 #include "buffer/buffer_checksum.h"
 #include "buffer/buffer_lines.h"
+#include "cli/bitstream_report.h"
 #include "cli/commands.h"
 #include "cli/image_files.h"
 #include "platform/large_buffer.h"
@@ -30,7 +31,7 @@ int RunConvert(const CommandLine& line, const Console& console) {
         return kExitFailed;
     }
     const platform::LargeBuffer buffer = ErasedBuffer(line);
-    const LoadOutcome loaded = LoadImage(in, buffer.data(), line.bufferSize, console);
+    const LoadOutcome loaded = LoadImage(in, buffer.data(), line.bufferSize, line.deviceType, console).outcome;
     if (loaded == LoadOutcome::Failed || !SaveImage(out, buffer.data(), line.bufferSize, console)) {
         return kExitFailed;
     }
@@ -40,26 +41,39 @@ int RunConvert(const CommandLine& line, const Console& console) {
 
 int RunChecksum(const CommandLine& line, const Console& console) {
     const platform::LargeBuffer buffer = ErasedBuffer(line);
-    const LoadOutcome loaded = LoadImage(line.files[0], buffer.data(), line.bufferSize, console);
-    if (loaded == LoadOutcome::Failed) {
+    const LoadedImage loaded = LoadImage(line.files[0], buffer.data(), line.bufferSize, line.deviceType, console);
+    if (loaded.outcome == LoadOutcome::Failed) {
         return kExitFailed;
     }
+    ShowDesign(loaded.design, console);
     ShowChecksum(BufferChecksum(buffer.data(), line.bufferSize), console);
-    return LoadedStatus(loaded);
+    return LoadedStatus(loaded.outcome);
 }
 
 int RunDump(const CommandLine& line, const Console& console) {
     const platform::LargeBuffer buffer = ErasedBuffer(line);
-    const LoadOutcome loaded = LoadImage(line.files[0], buffer.data(), line.bufferSize, console);
-    if (loaded == LoadOutcome::Failed) {
+    const LoadedImage loaded = LoadImage(line.files[0], buffer.data(), line.bufferSize, line.deviceType, console);
+    if (loaded.outcome == LoadOutcome::Failed) {
         return kExitFailed;
     }
+    ShowDesign(loaded.design, console);
     // Lines start where the viewer's do, on multiples of 16: from the line holding the offset.
     const uint32_t first = line.dumpFrom - line.dumpFrom % kBufferLineBytes;
     for (uint32_t offset = first; offset < line.bufferSize; offset += kBufferLineBytes) {
         console.out << BufferLine(buffer.data(), line.bufferSize, offset) << '\n';
     }
-    return LoadedStatus(loaded);
+    return LoadedStatus(loaded.outcome);
+}
+
+int RunInspect(const CommandLine& line, const Console& console) {
+    const platform::LargeBuffer buffer = ErasedBuffer(line);
+    const LoadedImage loaded = LoadImage(line.files[0], buffer.data(), line.bufferSize, line.deviceType, console);
+    if (loaded.outcome == LoadOutcome::Failed) {
+        return kExitFailed;
+    }
+    ShowDesign(loaded.design, console);
+    ShowInspection(buffer.data(), line.bufferSize, console);
+    return LoadedStatus(loaded.outcome);
 }
 
 }  // namespace cli

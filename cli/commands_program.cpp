@@ -26,7 +26,7 @@ int RunProgram(Programmer& programmer, const std::string& file, const OptionBitC
     if (!CheckOptionBitsFit(*programmer.currentDevice, optionBits, console)) {
         return kExitUsage;
     }
-    if (!LoadPartImage(programmer, file, kNotProgrammedUnforced, console, force)) {
+    if (!LoadPartImage(programmer, *programmer.currentDevice, file, kNotProgrammedUnforced, console, force)) {
         return kExitFailed;
     }
     const uint32_t options = OptionsWord(optionBits);
@@ -42,7 +42,7 @@ int RunProgram(Programmer& programmer, const std::string& file, const OptionBitC
 
 int RunVerify(Programmer& programmer, const std::string& file, const Console& console) {
     if (!CheckLoadName(file, console) || !IdentifyPart(programmer, console) ||
-        !LoadPartImage(programmer, file, "the PROM was not compared", console)) {
+        !LoadPartImage(programmer, *programmer.currentDevice, file, "the PROM was not compared", console)) {
         return kExitFailed;
     }
     return Tell(CompareWithBuffer(programmer), console);

@@ -1,3 +1,4 @@
+#include "cli/bitstream_report.h"
 #include "cli/commands.h"
 #include "cli/image_files.h"
 #include "cli/part_steps.h"
@@ -19,6 +20,19 @@ int RunRead(Programmer& programmer, const std::string& file, const Console& cons
     }
     programmer.UpdateChecksum();
     ShowChecksum(programmer.checksum, console);
+    return kExitSuccess;
+}
+
+int RunInspectPart(Programmer& programmer, const Console& console) {
+    if (!IdentifyPart(programmer, console)) {
+        return kExitFailed;
+    }
+    programmer.ReadPart();
+    if (!programmer.failureText.empty()) {
+        console.Error(programmer.failureText + ": nothing was inspected");
+        return kExitFailed;
+    }
+    ShowInspection(programmer.buffer.get(), programmer.GetBufferLength(), console);
     return kExitSuccess;
 }
 

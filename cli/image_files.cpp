@@ -1,7 +1,9 @@
 #include "cli/image_files.h"
 
 #include <filesystem>
+#include <utility>
 
+#include "buffer/bitstream_refusal.h"
 #include "buffer/record_transfer.h"
 
 namespace cli {
@@ -63,36 +65,67 @@ bool CheckLoadName(const std::string& path, const Console& console) {
 }
 
 bool CheckSaveName(const std::string& path, const Console& console) {
-    if (FormatOf(path, console) != RecordFormat::Unknown) {
+    if (CanSaveAs(FormatOf(path, console))) {
         return true;
     }
     console.Error("Valid filetypes are [mcs], [hex], [exo], or [bin]");
     return false;
 }
 
-LoadOutcome LoadImage(const std::string& path, uint8_t* data, uint32_t capacity, const Console& console) {
+LoadedImage LoadImage(const std::string& path, uint8_t* data, uint32_t capacity, const PromDevice* part,
+                      const Console& console) {
+    LoadedImage loaded;
     if (!CheckLoadName(path, console)) {
-        return LoadOutcome::Failed;
+        return loaded;
     }
     const LoadResult result = IsStandardStream(path) ? LoadStandardInput(data, capacity, console)
                                                      : LoadRecordFile(path, data, capacity);
     if (!result.opened) {
         console.Error(WithReason("File could not be Opened", path, result.fileError));
-        return LoadOutcome::Failed;
+        return loaded;
     }
     if (!result.fileError.empty()) {
         console.Error(WithReason("File could not be read", path, result.fileError));
-        return LoadOutcome::Failed;
+        return loaded;
+    }
+    if (result.BitstreamRefused()) {
+        console.Error(BitstreamRefusal(result, path, capacity, part));
+        return loaded;
     }
     if (result.HoldsNoData()) {
         console.Error(std::string(kNoDataRecordsText) + ": " + path);
-        return LoadOutcome::Failed;
+        return loaded;
     }
+    if (result.bitstream) {
+        loaded.design = result.bitstream->design;
+    }
+    loaded.outcome = LoadOutcome::Loaded;
     if (result.warning != LoadWarning::None) {
         console.Warning(LoadWarningText(result.warning));
-        return LoadOutcome::LoadedWithWarning;
+        loaded.outcome = LoadOutcome::LoadedWithWarning;
     }
-    return LoadOutcome::Loaded;
+    return loaded;
+}
+
+void ShowDesign(const std::optional<BitstreamDesign>& design, const Console& console) {
+    if (!design) {
+        return;
+    }
+    for (const std::string& line : DesignLines(*design)) {
+        console.out << line << '\n';
+    }
+    if (console.report) {
+        JsonObject object;
+        for (const auto& [key, value] : {std::pair{"name", &design->name}, std::pair{"fpga_part", &design->fpgaPart},
+                                         std::pair{"date", &design->date}, std::pair{"time", &design->time}}) {
+            if (value->empty()) {
+                object.AddNull(key);
+            } else {
+                object.AddText(key, *value);
+            }
+        }
+        console.report->Fields().AddObject("design", object);
+    }
 }
 
 bool SaveImage(const std::string& path, const uint8_t* data, uint32_t capacity, const Console& console) {

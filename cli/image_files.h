@@ -1,8 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "buffer/bitstream_file.h"
 #include "cli/console.h"
+
+struct PromDevice;
 
 namespace cli {
 
@@ -13,9 +17,20 @@ bool CheckSaveName(const std::string& path, const Console& console);
 
 enum class LoadOutcome { Loaded, LoadedWithWarning, Failed };
 
+struct LoadedImage {
+    LoadOutcome outcome = LoadOutcome::Failed;
+    std::optional<BitstreamDesign> design;   // what a bitstream file names
+};
+
 // Loads `path` into data[0, capacity), which the caller has filled with 0xFF. A warning and a
-// failure are reported on the console; after a warning the data hold what was read.
-LoadOutcome LoadImage(const std::string& path, uint8_t* data, uint32_t capacity, const Console& console);
+// failure are reported on the console; after a warning the data hold what was read. `part` is
+// the type the buffer is for, when one is known: a bitstream too large for it is refused with
+// how many of them a cascade would need.
+LoadedImage LoadImage(const std::string& path, uint8_t* data, uint32_t capacity, const PromDevice* part,
+                      const Console& console);
+
+// The lines that show the design a bitstream file names, or the member "design" with --json.
+void ShowDesign(const std::optional<BitstreamDesign>& design, const Console& console);
 
 // Saves data[0, capacity) to `path`, never leaving a half-written file in its place. False
 // after reporting why.

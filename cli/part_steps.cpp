@@ -92,9 +92,10 @@ uint32_t OptionsWord(const OptionBitChoices& optionBits) {
     return options;
 }
 
-bool LoadPartImage(Programmer& programmer, const std::string& file, const std::string& refusal,
-                   const Console& console, bool takeWarned) {
-    LoadOutcome outcome = LoadImage(file, programmer.buffer.get(), programmer.GetBufferLength(), console);
+bool LoadPartImage(Programmer& programmer, const PromDevice& partType, const std::string& file,
+                   const std::string& refusal, const Console& console, bool takeWarned) {
+    LoadOutcome outcome =
+        LoadImage(file, programmer.buffer.get(), programmer.GetBufferLength(), &partType, console).outcome;
     if (outcome == LoadOutcome::LoadedWithWarning && takeWarned) {
         outcome = LoadOutcome::Loaded;
     }

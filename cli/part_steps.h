@@ -21,12 +21,12 @@ bool CheckOptionBitsFit(const PromDevice& part, const OptionBitChoices& optionBi
 // The options word of ProgramDevice: the array and the option bits asked for.
 uint32_t OptionsWord(const OptionBitChoices& optionBits);
 
-// Loads FILE into the buffer of the identified part. A file that loads only with a warning is
-// refused unless `takeWarned` (the operator's --force): an image cut short or read with bad
-// checksums must not reach the part unasked. False after telling why, with `refusal` naming
-// what was not done.
-bool LoadPartImage(Programmer& programmer, const std::string& file, const std::string& refusal,
-                   const Console& console, bool takeWarned = false);
+// Loads FILE into the buffer, sized for a part of `partType`. A file that loads only with a
+// warning is refused unless `takeWarned` (the operator's --force): an image cut short or read
+// with bad checksums must not reach the part unasked. False after telling why, with `refusal`
+// naming what was not done.
+bool LoadPartImage(Programmer& programmer, const PromDevice& partType, const std::string& file,
+                   const std::string& refusal, const Console& console, bool takeWarned = false);
 
 // What `program` and `produce` say of an image they refuse for its load warning.
 inline constexpr char kNotProgrammedUnforced[] = "the PROM was not programmed (--force programs it as it loaded)";

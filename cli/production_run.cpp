@@ -141,7 +141,7 @@ bool ProductionRun::TakeType(const PromDevice& partType) {
         endStatus = kExitFailed;
         return false;
     }
-    if (!LoadPartImage(programmer, job.imageFile, kNoPartProgrammedUnforced, console, job.force)) {
+    if (!LoadPartImage(programmer, partType, job.imageFile, kNoPartProgrammedUnforced, console, job.force)) {
         endStatus = kExitFailed;
         return false;
     }

@@ -40,6 +40,8 @@ int RunOnPart(const CommandLine& line, Programmer& programmer, const Console& co
         return RunProgram(programmer, line.files[0], line.optionBits, line.force, console);
     case Command::Verify:
         return RunVerify(programmer, line.files[0], console);
+    case Command::Inspect:
+        return RunInspectPart(programmer, console);
     default:
         return kExitUsage;
     }
@@ -93,6 +95,8 @@ int RunFileCommand(const CommandLine& line, const Console& console) {
         return RunChecksum(line, console);
     case Command::Dump:
         return RunDump(line, console);
+    case Command::Inspect:
+        return RunInspect(line, console);
     default:
         return kExitUsage;
     }
@@ -126,7 +130,6 @@ int RunPromtool(const std::vector<std::string>& args, std::istream& in, std::ost
         return kExitSuccess;
     }
     CommandConsole command(line, in, out, err, showProgress);
-    const int status = UsesStation(line.command) ? RunPartCommand(line, command.Get())
-                                                 : RunFileCommand(line, command.Get());
+    const int status = UsesStation(line) ? RunPartCommand(line, command.Get()) : RunFileCommand(line, command.Get());
     return command.Finish(status);
 }

@@ -15,8 +15,12 @@ bool ParseStreamFormat(const std::string& word, RecordFormat& format, std::strin
         format = RecordFormat::SRecord;
     } else if (word == "bin") {
         format = RecordFormat::Binary;
+    } else if (word == "bit") {
+        format = RecordFormat::BitFile;
+    } else if (word == "rbt") {
+        format = RecordFormat::RawBits;
     } else {
-        error = "--format must be mcs, hex, exo or bin";
+        error = "--format must be mcs, hex, exo, bin, bit or rbt";
         return false;
     }
     return true;
@@ -25,7 +29,7 @@ bool ParseStreamFormat(const std::string& word, RecordFormat& format, std::strin
 bool CheckStandardStreams(const CommandLine& line, std::string& error) {
     const bool streamNamed = std::any_of(line.files.begin(), line.files.end(), IsStandardStream);
     if (streamNamed && line.streamFormat == RecordFormat::Unknown) {
-        error = "'-' has no name to give its format: add --format mcs, hex, exo or bin";
+        error = "'-' has no name to give its format: add --format mcs, hex, exo, bin, bit or rbt";
         return false;
     }
     if (!streamNamed && line.streamFormat != RecordFormat::Unknown) {

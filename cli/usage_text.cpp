@@ -20,6 +20,7 @@ Commands on the PROM in the programmer (each checks the programmer and identifie
                   then verify it. A FILE that loads with a warning (cut short, bad checksums,
                   data beyond the PROM, no end record) is refused unless --force is given.
   verify FILE     compare the PROM with FILE
+  inspect --read  read the PROM and tell what FPGA bitstream it holds (as inspect FILE below)
   produce IMAGE [--device NAME] [--reset ...] [--busy ...] [--output ...] [--log FILE.csv] [--count N] [--force]
                   a production run: for each part, asks for it (Enter; q or the end of the input
                   stops), identifies it, refuses a type other than NAME or the first part's,
@@ -34,18 +35,28 @@ Commands on files (the buffer is 0xFF before the file is loaded):
   checksum FILE (--device NAME | --size BYTES)         show the buffer's checksum
   dump FILE (--device NAME | --size BYTES) [--from OFFSET]
                   show the buffer in lines of 16 bytes, from the line holding OFFSET
+  inspect FILE (--device NAME | --size BYTES)
+                  tell what FPGA configuration bitstream the buffer holds: a sync word with
+                  its IDCODE, packets and length, or a preamble with its length count; where
+                  the erased end begins; whether the bitstream runs past the buffer's end.
+                  Anything else is "No bitstream".
+  checksum, dump and inspect also show the design name, FPGA part, date and time of a
+  bitstream file (bit, rbt).
 
 File formats, chosen by the last three letters of the name: mcs and hex (Intel Hex),
-exo (Motorola S-record), bin (binary).
+exo (Motorola S-record), bin (binary); for loading only, bit and rbt (FPGA bitstream files:
+the bitstream goes into the buffer with each byte's bits reversed, as the PROM shifts it out;
+one larger than the buffer is refused, naming the types that would take it).
 
 Scripting:
-  --json                 devices, ports, identify, blank, read, verify, program and checksum
-                         print one JSON object on standard output instead of their texts, on
-                         failure too, with the same exit status (keys: see the README)
+  --json                 devices, ports, identify, blank, read, verify, program, checksum and
+                         inspect print one JSON object on standard output instead of their
+                         texts, on failure too, with the same exit status (keys: see the README)
   -                      as a file name: standard input for a file that is read (program,
-                         verify, checksum, dump, convert IN), standard output for one that is
-                         written (read, convert OUT), with --format mcs|hex|exo|bin; the texts
-                         that would go to standard output then go to standard error
+                         verify, checksum, dump, inspect, convert IN), standard output for one
+                         that is written (read, convert OUT), with --format
+                         mcs|hex|exo|bin|bit|rbt (bit and rbt for reading); the texts that would
+                         go to standard output then go to standard error
 
 Programmer:
   --sim TYPE[:CHIPFILE]  a simulated programmer holding a TYPE PROM. CHIPFILE keeps that PROM
@@ -76,7 +87,7 @@ need a programmed bit back (bits only go from 1 to 0), before any pulse.
 Numbers may be decimal or hexadecimal with 0x.
 
 Exit status: 0 success, 1 the operation failed, 2 usage error,
-3 done, but a file loaded with a warning (convert, checksum, dump),
+3 done, but a file loaded with a warning (convert, checksum, dump, inspect),
 128 + the signal when one stopped the command: 130 Ctrl-C, 143 SIGTERM, 129 SIGHUP,
 131 SIGQUIT, 148 Ctrl-Z (after the process was continued).
 )";

@@ -13,7 +13,7 @@ command -v clang++-14 >/dev/null || { echo "run.sh: clang++-14 is needed for the
 cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 cmake --build "$build" -j2
 
-for target in intel_hex srecord chip_file settings_file; do
+for target in intel_hex srecord bit_file rawbits bitstream_inspection chip_file settings_file; do
   mkdir -p "$build/corpus/$target" "$build/findings"
   dict=""
   [ -f "$here/$target.dict" ] && dict="-dict=$here/$target.dict"

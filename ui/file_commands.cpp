@@ -37,7 +37,7 @@ void MainDialog::OnSaveFile() {
 }
 
 void MainDialog::NoteBufferFileCommand() {
-    if (programmer.bufferStateText.rfind("Buffer State: File - ", 0) == 0) {
+    if (programmer.bufferStateText.rfind(kFileBufferState, 0) == 0) {
         readNotSaved = false;
         readIncomplete = false;
     }

@@ -363,7 +363,14 @@ void MainDialog::ReportLostPort(const char* caption) {
 }
 
 void MainDialog::ShowBufferState(const std::string& text) {
+    if (text.rfind(kFileBufferState, 0) != 0) {
+        bufferDesign.reset();
+    }
     ui->bufferStateLine->SetWholeText(QString::fromStdString(text));
+}
+
+void MainDialog::ShowBitstreamDesign(const std::optional<BitstreamDesign>& design) {
+    bufferDesign = design;
 }
 
 void MainDialog::ShowChecksum(uint16_t checksum) {

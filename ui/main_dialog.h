@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,7 @@ private:
     void ShowBufferState(const std::string& text) override;
     void ShowChecksum(uint16_t checksum) override;
     void EnableViewBuffer() override;
+    void ShowBitstreamDesign(const std::optional<BitstreamDesign>& design) override;
 
     void ReportDriverVersion();
     // After an operation: a port that stopped answering is said, not left to the panel's lines.
@@ -183,6 +185,9 @@ private:
     // What the buffer held ("File - image.mcs") when the last identification emptied it; empty
     // when it held nothing then.
     std::string emptiedBufferHeld;
+    // The design the bitstream file in the buffer names; dropped once the buffer holds anything
+    // but what a file brought in (a read, an identification's empty buffer).
+    std::optional<BitstreamDesign> bufferDesign;
     // Port bases of the port selector's entries, in their order.
     std::vector<uint16_t> selectorPorts{0x378, 0x278, 0x3BC};
     friend class OperationInputFilter;

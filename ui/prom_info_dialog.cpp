@@ -1,5 +1,8 @@
 #include "ui/prom_info_dialog.h"
 
+#include <QStringList>
+
+#include "buffer/bitstream_inspection.h"
 #include "engine/part_texts.h"
 #include "engine/programmer.h"
 #include "engine/verdicts.h"
@@ -7,12 +10,26 @@
 #include "ui/caption_width.h"
 #include "ui_prom_info_dialog.h"
 
-PromInfoDialog::PromInfoDialog(Programmer& programmer, QWidget* parent)
+namespace {
+
+QString Joined(const std::vector<std::string>& lines) {
+    QStringList joined;
+    for (const std::string& line : lines) {
+        joined << QString::fromStdString(line);
+    }
+    return joined.join('\n');
+}
+
+}  // namespace
+
+PromInfoDialog::PromInfoDialog(Programmer& programmer, const std::optional<BitstreamDesign>& bufferDesign,
+                               QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::PromInfoDialog>()) {
     ui->setupUi(this);
     FitWidthToCaption(*this);
     if (programmer.currentDevice) {
         Fill(programmer);
+        FillBuffer(programmer, bufferDesign);
     }
 }
 
@@ -31,4 +48,15 @@ void PromInfoDialog::Fill(Programmer& programmer) {
     show(ui->promBlankLine, BlankLine(CheckBlank(programmer)));
     show(ui->manufacturerCodeLine, part_text::ManufacturerCode());
     show(ui->deviceCodeLine, part_text::DeviceCode(programmer.currentDevice->idCode));
+}
+
+void PromInfoDialog::FillBuffer(const Programmer& programmer, const std::optional<BitstreamDesign>& bufferDesign) {
+    if (bufferDesign) {
+        ui->designLines->setText(Joined(DesignLines(*bufferDesign)));
+        ui->designLines->setVisible(!ui->designLines->text().isEmpty());
+    }
+    if (programmer.buffer) {
+        ui->bitstreamLines->setText(
+            Joined(InspectionLines(InspectBitstream(programmer.buffer.get(), programmer.GetBufferLength()))));
+    }
 }

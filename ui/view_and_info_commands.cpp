@@ -11,6 +11,6 @@ void MainDialog::OnViewBuffer() {
 void MainDialog::OnPromInformation() {
     // Building the dialog runs a fresh blank check on an identified part.
     programmer.stopRequested = false;
-    PromInfoDialog information(programmer, this);
+    PromInfoDialog information(programmer, bufferDesign, this);
     information.exec();
 }

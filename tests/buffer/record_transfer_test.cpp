@@ -39,6 +39,8 @@ TEST(RecordFormatForName, LastThreeCharactersInAnyCaseWithoutADot) {
     EXPECT_EQ(FormatForFileName("dump.Bin"), RecordFormat::Binary);
     EXPECT_EQ(FormatForFileName("firmwaremcs"), RecordFormat::IntelHex);
     EXPECT_EQ(FormatForFileName("bin"), RecordFormat::Binary);
+    EXPECT_EQ(FormatForFileName("Design.BIT"), RecordFormat::BitFile);
+    EXPECT_EQ(FormatForFileName("design.rbt"), RecordFormat::RawBits);
     EXPECT_EQ(FormatForFileName("image.txt"), RecordFormat::Unknown);
     EXPECT_EQ(FormatForFileName("image.srec"), RecordFormat::Unknown);
     EXPECT_EQ(FormatForFileName("in"), RecordFormat::Unknown);
@@ -137,6 +139,10 @@ TEST(RecordSave, AnUnknownNameCreatesNothing) {
     ScratchDir dir;
     const auto data = RandomImage(16, 1);
     EXPECT_EQ(SaveRecordFile(dir / "out.txt", data.data(), 16).outcome, SaveOutcome::UnknownFormat);
+    // The bitstream files are only read.
+    EXPECT_EQ(SaveRecordFile(dir / "out.bit", data.data(), 16).outcome, SaveOutcome::UnknownFormat);
+    EXPECT_EQ(SaveRecordFile(dir / "out.rbt", data.data(), 16).outcome, SaveOutcome::UnknownFormat);
+    EXPECT_EQ(RecordFileContents(RecordFormat::BitFile, data.data(), 16), "");
     EXPECT_TRUE(FolderEntries(dir).empty());
 }
 

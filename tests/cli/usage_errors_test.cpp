@@ -74,7 +74,15 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"--sim", "XC1765D", "program", "a.bin", "--log", "log.csv"}, "--log is not an option of program"},
         UsageCase{{"--sim", "XC17V16", "read", "-"}, "'-' has no name to give its format"},
         UsageCase{{"checksum", "a.bin", "--size", "16", "--format", "bin"}, "--format is for '-'"},
-        UsageCase{{"convert", "-", "b.bin", "--size", "16", "--format", "srec"}, "--format must be mcs, hex, exo or bin"},
+        UsageCase{{"convert", "-", "b.bin", "--size", "16", "--format", "srec"},
+                  "--format must be mcs, hex, exo, bin, bit or rbt"},
+        UsageCase{{"inspect", "--size", "16"}, "inspect needs FILE or --read"},
+        UsageCase{{"inspect", "a.bit"}, "give the buffer size with --device NAME or --size BYTES"},
+        UsageCase{{"--sim", "XC1765D", "inspect", "--read", "a.bit"}, "unexpected argument 'a.bit'"},
+        UsageCase{{"--sim", "XC1765D", "inspect", "a.bit", "--size", "16"}, "--sim is for the part: inspect --read"},
+        UsageCase{{"--sim", "XC1765D", "inspect", "--read", "--device", "XC1765D"},
+                  "inspect --read takes the buffer's size from the part: leave out --device"},
+        UsageCase{{"read", "a.bin", "--read"}, "--read is not an option of read"},
         UsageCase{{"--sim", "XC17V16", "read", "-", "--format", "bin", "--json"}, "--json and the data of 'read -'"},
         UsageCase{{"convert", "a.bin", "b.bin", "--size", "16", "--json"}, "--json is not an option of convert"}));
 
@@ -106,8 +114,9 @@ TEST(UsageTest, HelpListsTheCommandsAndExitStatuses) {
                                 "[--fault FAULT[@N]] COMMAND",
                                 0),
                   0u);
-        for (const char* command : {"identify", "blank", "read FILE", "program FILE", "verify FILE", "devices",
-                                    "convert IN OUT", "checksum FILE", "dump FILE", "produce IMAGE", "Exit status: 0 success"}) {
+        for (const char* command :
+             {"identify", "blank", "read FILE", "program FILE", "verify FILE", "devices", "convert IN OUT",
+              "checksum FILE", "dump FILE", "inspect FILE", "inspect --read", "produce IMAGE", "Exit status: 0 success"}) {
             EXPECT_NE(run.out.find(command), std::string::npos) << command;
         }
         EXPECT_EQ(run.err, "");

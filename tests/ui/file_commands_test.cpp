@@ -9,6 +9,7 @@
 #include <functional>
 #include <numeric>
 
+#include "bitstream_files.h"
 #include "buffer/record_test_support.h"
 #include "file_size_limit.h"
 #include "buffer/record_transfer.h"
@@ -311,6 +312,53 @@ TEST_F(FileCommands, AFileThatDoesNotOpenOrHasAnUnknownTypeChangesNothing) {
         EXPECT_EQ(Text("checksumLine"), checksumLine);
         EXPECT_EQ(defaultFilePattern, "*.mcs");
     }
+}
+
+// A bitstream file loads where the Load filter's "All Files" shows it; one the part cannot hold,
+// or whose lengths do not add up, is refused whole; the buffer is never saved as one.
+TEST_F(FileCommands, ABitstreamFileLoadsReversedOrIsRefusedWholeAndIsNeverSaved) {
+    using namespace bitstream_test;
+    const Bytes stream = SyncWordBitstream(100);
+    WriteFile(dir / "Design.RBT", DesignRawBitsFile(stream));
+    Load(dir / "Design.RBT");
+    EXPECT_TRUE(operatorScript.messages.empty());
+    EXPECT_EQ(operatorScript.fileRequests.back().filter, kLoadFilter);
+    EXPECT_EQ(Buffer(), BufferHolding(stream, kCapacity));
+    EXPECT_EQ(Text("bufferStateLine"), "Buffer State: File - design.rbt");
+    EXPECT_EQ(Text("checksumLine"), ChecksumLine(Buffer()));
+    EXPECT_EQ(defaultFilePattern, "*.mcs");   // the pickers keep offering a format Save takes
+
+    const std::vector<uint8_t> before = Buffer();
+    std::string cut = DesignBitFile(stream);
+    cut.resize(cut.size() - 10);
+    WriteFile(dir / "cut.bit", cut);
+    WriteFile(dir / "large.bit", DesignBitFile(SyncWordBitstream(600)));
+    struct Refusal {
+        const char* name;
+        std::string start;
+        std::string end;
+    };
+    const Refusal refusals[] = {
+        {"cut.bit", "cut.bit cannot be loaded as a bitstream: its field 'e' gives 496 bytes, but only 486 follow", ""},
+        {"large.bit",
+         "large.bit holds a bitstream of 19968 bits (2496 bytes), more than the XC1718L's 18144 bits (2268 bytes): "
+         "types that take it whole are XC1736E, XC1736D, XC17S05, XC1765X or XC1765EL, XC1765E, XC1765D, XC1765L, ",
+         ", XC17V08, XC17V16; a cascade would need 2 XC1718L"},
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        Load(dir / refusal.name);
+        const std::string text = OnlyMessage().text;
+        EXPECT_EQ(text.substr(0, refusal.start.size()), refusal.start);
+        EXPECT_EQ(text.substr(text.size() - refusal.end.size()), refusal.end);
+        ExpectWarning(text, "Load From File");
+        EXPECT_EQ(Buffer(), before);
+        EXPECT_EQ(Text("bufferStateLine"), "Buffer State: File - design.rbt");
+    }
+
+    Save(dir / "out.bit");
+    ExpectWarning("Valid filetypes are [mcs], [hex], [exo], or [bin]", "Save To File");
+    EXPECT_EQ(Folder(), (std::vector<std::string>{"Design.RBT", "cut.bit", "large.bit"}));
 }
 
 TEST_F(FileCommands, AReadErrorIsNamedAndTheBufferKeepsWhatWasRead) {

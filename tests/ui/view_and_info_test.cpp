@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <numeric>
 
+#include "bitstream_files.h"
+#include "buffer/record_test_support.h"
 #include "command_window_fixture.h"
 
 namespace {
@@ -31,6 +33,20 @@ protected:
                                      "manufacturerCodeLine", "deviceCodeLine"}) {
                 texts << dialog->findChild<QLabel*>(name)->text();
             }
+            qobject_cast<QDialog*>(dialog)->reject();
+        });
+        EXPECT_TRUE(opened);
+        return texts;
+    }
+
+    // Opens the PROM information and returns what its buffer section shows: the design lines
+    // (empty while hidden) and the bitstream lines.
+    QStringList BufferSectionTexts() {
+        QStringList texts;
+        const bool opened = WithModalDialog([this] { RightClick(); }, [&texts](QWidget* dialog) {
+            const QLabel* design = dialog->findChild<QLabel*>("designLines");
+            texts << (design->isVisibleTo(dialog) ? design->text() : QString())
+                  << dialog->findChild<QLabel*>("bitstreamLines")->text();
             qobject_cast<QDialog*>(dialog)->reject();
         });
         EXPECT_TRUE(opened);
@@ -120,6 +136,35 @@ TEST_F(ViewAndInfo, OnlyARightClickThatReachesTheBackgroundCounts) {
     rightPressOn(Find("promNameLine"));   // a text lets it through
     EXPECT_EQ(presses, 1);
     Window().hide();
+}
+
+// What the buffer holds: the design of the bitstream file loaded, and the bitstream in it; a
+// read of a part that holds none says so, and nothing of the file loaded before.
+TEST_F(ViewAndInfo, TheInformationTellsTheDesignAndTheBitstreamInTheBuffer) {
+    using namespace bitstream_test;
+    sim::SimulatedProm part = Blank(programmer, "XC1718L");
+    part.contents = RandomImage(part.contents.size(), 11);
+    Identify(part);
+    EXPECT_EQ(BufferSectionTexts(),
+              QStringList({"", "No bitstream: neither a sync word after dummy bytes nor a preamble and length count "
+                               "at the start\nErased (0xFF) from byte 0 (0x0) to the end"}));
+
+    record_test::ScratchDir dir;
+    record_test::WriteFile(dir / "design.bit", DesignBitFile(SyncWordBitstream(16)));
+    operatorScript.files = {dir / "design.bit"};
+    Click("loadButton");
+    EXPECT_EQ(BufferSectionTexts(),
+              QStringList({"Design: top.ncd;UserID=0xFFFFFFFF\nFPGA part: 7a35tcpg236\nDate: 2024/09/02\n"
+                           "Time: 11:44:48",
+                           "Bitstream: sync word 0xAA995566 at byte 48 (0x30)\nIDCODE: 0x03631093\n"
+                           "Type 2 packets: 16 words\nBitstream length: 160 bytes: the packets end at byte 160 (0xA0)\n"
+                           "Erased (0xFF) from byte 160 (0xA0) to the end"}));
+
+    Click("readButton");
+    ASSERT_TRUE(operatorScript.messages.empty());
+    EXPECT_EQ(BufferSectionTexts(),
+              QStringList({"", "No bitstream: neither a sync word after dummy bytes nor a preamble and length count "
+                               "at the start\nErased (0xFF) to the end: nothing, the last byte holds data"}));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <optional>
 
+#include "buffer/bitstream_refusal.h"
 #include "buffer/record_transfer.h"
 #include "sim/simulated_programmer.h"
 #include "ui/simulated/window_placement.h"
@@ -160,8 +161,8 @@ void SimulatedProgrammerWindow::OnPartTypeChosen() {
     ui->browseChip->setEnabled(fromChipFile);
 }
 
-bool SimulatedProgrammerWindow::ReadImage(const std::string& path, std::vector<uint8_t>& contents,
-                                          std::string& problem) const {
+bool SimulatedProgrammerWindow::ReadImage(const std::string& path, const PromDevice& type,
+                                          std::vector<uint8_t>& contents, std::string& problem) const {
     const size_t slash = path.find_last_of('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (FormatForFileName(name) == RecordFormat::Unknown) {
@@ -179,6 +180,8 @@ bool SimulatedProgrammerWindow::ReadImage(const std::string& path, std::vector<u
         problem = "Cannot open the image file " + path + ".";
     } else if (!loaded.fileError.empty()) {
         problem = loaded.fileError;
+    } else if (loaded.BitstreamRefused()) {
+        problem = BitstreamRefusal(loaded, name, static_cast<uint32_t>(contents.size()), &type);
     } else if (loaded.warning != LoadWarning::None) {
         problem = LoadWarningText(loaded.warning);
     }
@@ -202,7 +205,7 @@ bool SimulatedProgrammerWindow::BuildPart(sim::SimulatedProm& part, std::string&
             return false;
         }
         part.contents.assign(part.type.sizeBits / 8, 0xFF);
-        if (!ReadImage(path, part.contents, problem)) {
+        if (!ReadImage(path, part.type, part.contents, problem)) {
             return false;
         }
     }

@@ -63,7 +63,10 @@ private:
     void OnPortChosen(int index);
     // The part the controls describe; false with the reason when it cannot be made.
     bool BuildPart(sim::SimulatedProm& part, std::string& problem) const;
-    bool ReadImage(const std::string& path, std::vector<uint8_t>& contents, std::string& problem) const;
+    // Reads an image file for a part of `type` into `contents`; false with the reason when the
+    // file cannot be taken as it is.
+    bool ReadImage(const std::string& path, const PromDevice& type, std::vector<uint8_t>& contents,
+                   std::string& problem) const;
     void Complain(const std::string& problem);
 
     sim::SimulatedProgrammer& programmer;
