@@ -18,23 +18,33 @@ uint32_t WordLength(const ArrayPiece& piece, uint32_t wordStart) {
 
 }  // namespace
 
-void ReadPiece(PortSignals& signals, const ArrayPiece& piece, uint8_t* out) {
+bool ReadPiece(PortSignals& signals, const ArrayPiece& piece, uint8_t* out) {
     wire::RegisterClock clock(signals, ClockLinesOf(piece.header));
     if (!IsWordPiece(piece)) {
         for (uint32_t i = 0; i < piece.length; ++i) {
+            if (!signals.KeepGoing()) {
+                return false;
+            }
             out[i] = wire::ReadSerialByte(signals, clock);
         }
-        return;
+        return true;
     }
     for (uint32_t wordStart = 0; wordStart < piece.length; wordStart += piece.wordBytes) {
+        if (!signals.KeepGoing()) {
+            return false;
+        }
         wire::ReadWord(signals, clock, piece.header.supplySelect, out + wordStart, WordLength(piece, wordStart));
     }
+    return true;
 }
 
-bool BlankCheckPiece(PortSignals& signals, const ArrayPiece& piece) {
+std::optional<bool> BlankCheckPiece(PortSignals& signals, const ArrayPiece& piece) {
     wire::RegisterClock clock(signals, ClockLinesOf(piece.header));
     if (!IsWordPiece(piece)) {
         for (uint32_t i = 0; i < piece.length; ++i) {
+            if (!signals.KeepGoing()) {
+                return std::nullopt;
+            }
             if (wire::ReadSerialByte(signals, clock) != 0xFF) {
                 return false;
             }
@@ -42,6 +52,9 @@ bool BlankCheckPiece(PortSignals& signals, const ArrayPiece& piece) {
         return true;
     }
     for (uint32_t wordStart = 0; wordStart < piece.length; wordStart += piece.wordBytes) {
+        if (!signals.KeepGoing()) {
+            return std::nullopt;
+        }
         if (!wire::BlankCheckWord(signals, clock, piece.header.supplySelect, WordLength(piece, wordStart))) {
             return false;
         }
@@ -49,10 +62,13 @@ bool BlankCheckPiece(PortSignals& signals, const ArrayPiece& piece) {
     return true;
 }
 
-uint32_t VerifyPiece(PortSignals& signals, const ArrayPiece& piece, const uint8_t* expected) {
+std::optional<uint32_t> VerifyPiece(PortSignals& signals, const ArrayPiece& piece, const uint8_t* expected) {
     wire::RegisterClock clock(signals, ClockLinesOf(piece.header));
     if (!IsWordPiece(piece)) {
         for (uint32_t i = 0; i < piece.length; ++i) {
+            if (!signals.KeepGoing()) {
+                return std::nullopt;
+            }
             if (wire::ReadSerialByte(signals, clock) != expected[i]) {
                 return i;
             }
@@ -60,6 +76,9 @@ uint32_t VerifyPiece(PortSignals& signals, const ArrayPiece& piece, const uint8_
         return piece.length;
     }
     for (uint32_t wordStart = 0; wordStart < piece.length; wordStart += piece.wordBytes) {
+        if (!signals.KeepGoing()) {
+            return std::nullopt;
+        }
         const uint32_t length = WordLength(piece, wordStart);
         if (wire::VerifyWord(signals, clock, piece.header.supplySelect, expected + wordStart, length) < length) {
             return wordStart;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "driver/port_signals.h"
 
@@ -15,15 +16,20 @@ struct ArrayPiece {
     uint32_t length;   // bytes
 };
 
-// Reads the piece into `out`, in buffer order: the first bit delivered is bit 0 of byte 0.
-void ReadPiece(PortSignals& signals, const ArrayPiece& piece, uint8_t* out);
+// Each asks the signals' KeepGoing before every byte (read mode) or word (programming mode)
+// and ends the piece where it is when it answers false.
 
-// True when every bit of the piece is erased. Stops at the first byte that is not 0xFF.
-bool BlankCheckPiece(PortSignals& signals, const ArrayPiece& piece);
+// Reads the piece into `out`, in buffer order: the first bit delivered is bit 0 of byte 0.
+// False when it was ended early.
+bool ReadPiece(PortSignals& signals, const ArrayPiece& piece, uint8_t* out);
+
+// True when every bit of the piece is erased. Stops at the first byte that is not 0xFF; nothing
+// when it was ended early.
+std::optional<bool> BlankCheckPiece(PortSignals& signals, const ArrayPiece& piece);
 
 // Compares the piece with `expected`. Returns the piece length when all of it matches, else
 // the offset of the first difference: of its byte in read mode, of the start of its word in
-// programming mode.
-uint32_t VerifyPiece(PortSignals& signals, const ArrayPiece& piece, const uint8_t* expected);
+// programming mode; nothing when it was ended early.
+std::optional<uint32_t> VerifyPiece(PortSignals& signals, const ArrayPiece& piece, const uint8_t* expected);
 
 }  // namespace driver

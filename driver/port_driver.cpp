@@ -14,12 +14,14 @@ public:
     explicit DriverSession(std::shared_ptr<PortDriverService> service) : service(std::move(service)) {}
     bool Control(uint32_t code, const uint8_t* in, uint32_t inSize, uint8_t* out, uint32_t outSize,
                  uint32_t* bytesReturned) override {
-        return service->Handle(code, in, inSize, out, outSize, bytesReturned);
+        return service->Handle(code, in, inSize, out, outSize, bytesReturned, watch);
     }
     std::string ErrorText() const override { return service->PortError(); }
+    void Watch(platform::RequestWatch newWatch) override { watch = std::move(newWatch); }
 
 private:
     std::shared_ptr<PortDriverService> service;
+    platform::RequestWatch watch;
 };
 
 class BorrowedPort final : public platform::RegisterPort {

@@ -70,10 +70,12 @@ void PortDriverService::Unload() {
 }
 
 bool PortDriverService::Handle(uint32_t code, const uint8_t* in, uint32_t inSize, uint8_t* out,
-                               uint32_t outSize, uint32_t* bytesReturned) {
+                               uint32_t outSize, uint32_t* bytesReturned, const platform::RequestWatch& watch) {
     uint32_t answered = 0;
     if (!unloaded && in && out) {
+        requestWatch = watch ? &watch : nullptr;
         answered = Dispatch(code, Request{in, inSize, out, outSize});
+        requestWatch = nullptr;
     }
     if (port && port->AccessLost()) {
         // Nothing this request read can be trusted. The port is given back (which leaves the
@@ -194,7 +196,7 @@ uint32_t PortDriverService::AddressClocks(const Request& request) {
     if (!TakeHeader(request, kHeaderSize, header) || header.argument > kMaxAddressClocks) {
         return 0;
     }
-    PortSignals signals(*port, portBase);
+    PortSignals signals(*port, portBase, requestWatch);
     wire::RegisterClock(signals, ClockLinesOf(header)).Clocks(header.argument);
     Put32(request.out, header.argument);
     return kFieldSize;
@@ -207,7 +209,7 @@ uint32_t PortDriverService::ReadOption(const Request& request) {
         header.powerMode != 3 || !IsSupplyCode(header.readSupply)) {
         return 0;
     }
-    PortSignals signals(*port, portBase);
+    PortSignals signals(*port, portBase, requestWatch);
     Put32(request.out, ReadOptionBit(signals, header));
     return kFieldSize;
 }
@@ -219,7 +221,7 @@ uint32_t PortDriverService::ReadIdentifier(const Request& request) {
         header.powerMode != 3 || header.readSupply != 50) {
         return 0;
     }
-    PortSignals signals(*port, portBase);
+    PortSignals signals(*port, portBase, requestWatch);
     const wire::IdentifierCodes codes = ReadIdentifierCodes(signals, header);
     if (codes.manufacturer == 0xC9) {
         // The bulk requests do not say how wide the words are: the part identified last does.
@@ -250,9 +252,13 @@ uint32_t PortDriverService::BlankCheck(const Request& request) {
         !ArrayWordBytes(header, wordBytes)) {
         return 0;
     }
-    PortSignals signals(*port, portBase);
-    const bool blank = BlankCheckPiece(signals, ArrayPiece{header, wordBytes, header.argument});
-    Put32(request.out, blank ? 1 : 0);
+    PortSignals signals(*port, portBase, requestWatch);
+    const std::optional<bool> blank =
+        BlankCheckPiece(signals, ArrayPiece{header, wordBytes, header.argument});
+    if (!blank) {
+        return 0;
+    }
+    Put32(request.out, *blank ? 1 : 0);
     return kFieldSize;
 }
 
@@ -263,8 +269,10 @@ uint32_t PortDriverService::ReadArray(const Request& request) {
         request.outSize < header.argument || !ArrayWordBytes(header, wordBytes)) {
         return 0;
     }
-    PortSignals signals(*port, portBase);
-    ReadPiece(signals, ArrayPiece{header, wordBytes, header.argument}, request.out);
+    PortSignals signals(*port, portBase, requestWatch);
+    if (!ReadPiece(signals, ArrayPiece{header, wordBytes, header.argument}, request.out)) {
+        return 0;
+    }
     return header.argument;
 }
 
@@ -276,10 +284,13 @@ uint32_t PortDriverService::VerifyArray(const Request& request) {
         !ArrayWordBytes(header, wordBytes)) {
         return 0;
     }
-    PortSignals signals(*port, portBase);
-    const uint32_t matched =
+    PortSignals signals(*port, portBase, requestWatch);
+    const std::optional<uint32_t> matched =
         VerifyPiece(signals, ArrayPiece{header, wordBytes, header.argument}, request.in + kHeaderSize);
-    Put32(request.out, matched);
+    if (!matched) {
+        return 0;
+    }
+    Put32(request.out, *matched);
     return kFieldSize;
 }
 
@@ -297,7 +308,7 @@ uint32_t PortDriverService::ProgramArray(const Request& request) {
         return 0;
     }
     extendedWordSize = IsExtendedCode(idCode) ? wordSize : 0;
-    PortSignals signals(*port, portBase);
+    PortSignals signals(*port, portBase, requestWatch);
     const uint32_t programmed =
         ProgramChunk(signals, ProgramChunkRequest{header, wordSize, idCode, request.in + kProgramHeaderSize});
     Put32(request.out, programmed);

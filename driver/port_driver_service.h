@@ -5,6 +5,7 @@
 
 #include "driver/port_driver.h"
 #include "driver/port_signals.h"
+#include "platform/device_transport.h"
 #include "platform/register_port.h"
 
 namespace driver {
@@ -24,8 +25,11 @@ public:
 
     // One request. `in` and `out` may be the same buffer. False, with 0 bytes returned, for an
     // unknown code, a short input, an output too small for the answer or no port.
+    // The array requests ask `watch` (when set) before every word or byte, and end where they
+    // are when it answers false or the port is lost: a program chunk answers the words done, the
+    // others fail.
     bool Handle(uint32_t code, const uint8_t* in, uint32_t inSize, uint8_t* out, uint32_t outSize,
-                uint32_t* bytesReturned);
+                uint32_t* bytesReturned, const platform::RequestWatch& watch = {});
 
 private:
     struct Request {
@@ -63,6 +67,7 @@ private:
     std::unique_ptr<platform::RegisterPort> port;
     std::string portError;
     bool unloaded = false;
+    const platform::RequestWatch* requestWatch = nullptr;   // the watch of the request under way
     // Word size in bits of the extended part last identified or programmed; 0 when the last
     // part seen was not one.
     uint16_t extendedWordSize = 0;

@@ -23,7 +23,8 @@ uint32_t ProgramChunk(PortSignals& signals, const ProgramChunkRequest& chunk) {
     const uint32_t wordBytes = chunk.wordSize / 8u;
     wire::RegisterClock clock(signals, ClockLinesOf(chunk.header));
     uint32_t programmed = 0;
-    while (programmed < chunk.header.argument && ProgramWord(signals, chunk, chunk.data + programmed * wordBytes)) {
+    while (programmed < chunk.header.argument && signals.KeepGoing() &&
+           ProgramWord(signals, chunk, chunk.data + programmed * wordBytes)) {
         ++programmed;
         clock.Clock();
     }

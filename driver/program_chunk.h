@@ -13,7 +13,8 @@ struct ProgramChunkRequest {
 };
 
 // Programs the chunk's words from the part's current address on, one address clock after each.
-// Stops at the first word that fails; returns the number of words programmed.
+// Stops at the first word that fails, or before a word when the signals' KeepGoing answers false; returns
+// the number of words programmed.
 uint32_t ProgramChunk(PortSignals& signals, const ProgramChunkRequest& chunk);
 
 }  // namespace driver

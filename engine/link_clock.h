@@ -10,6 +10,7 @@ class LinkClock final : public wire::AddressClock {
 public:
     LinkClock(Programmer& programmer, int16_t supplyCode) : programmer(programmer), supplyCode(supplyCode) {}
     void Clock() override { programmer.ClockAddress(supplyCode); }
+    bool KeepGoing() override { return programmer.KeepGoing(); }
 
 private:
     Programmer& programmer;

@@ -17,8 +17,8 @@ PartAnswer AskPart(Programmer& programmer, bool streamedToEnd) {
     programmer.SetPowerMode(POWER_OFF, device.programSupply);
     uint16_t deviceCode = 0;
     const uint16_t manufacturer = programmer.ReadIdentifier(device.idClocks, device.programSupply, deviceCode);
-    if (programmer.link.AccessLost()) {
-        return PartAnswer::ProgrammerGone;
+    if (programmer.MustEnd()) {
+        return PartAnswer::ProgrammerGone;   // a stop may have cut the identifier's clocks short
     }
     return manufacturer == 0xC9 && deviceCode == device.idCode ? PartAnswer::Answers : PartAnswer::PartGone;
 }

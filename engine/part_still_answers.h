@@ -8,7 +8,8 @@ class Programmer;
 // part is trusted, the programmer and the part must still answer.
 enum class PartAnswer {
     Answers,
-    ProgrammerGone,   // the status came from no working programmer: the link counts as lost
+    ProgrammerGone,   // the status came from no working programmer (the link counts as lost), or a stop
+                      // cut the look short
     PartGone,
 };
 

@@ -123,8 +123,13 @@ bool ProgramWordsByDriver(Programmer& programmer, uint16_t& progress, const Word
         packet[kIdCodeOffset] = static_cast<uint8_t>(device.idCode);
         image.CopyTo(packet + kProgramHeaderSize, firstByte + total - remaining, chunk);
         if (programmer.link.SendRequest(kProgramChunk, deviceBytes + kProgramHeaderSize, kRequestBufferSize)) {
-            if (Get32(packet) < words) {
-                programmer.failureText = "Device Failed To Program";
+            const uint32_t answered = Get32(packet);
+            if (answered < words) {
+                // The driver ends a chunk early for a stop or a lost port, with the words done.
+                programmer.failureText =
+                    programmer.MustEnd()
+                        ? StoppedText(programmer, (total - remaining) / wordBytes + answered, total / wordBytes)
+                        : "Device Failed To Program";
                 return false;
             }
             progress = 100;

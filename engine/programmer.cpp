@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "engine/status_line.h"
+
 PromDevice displayedDevice;
 
 Programmer::Programmer(uint32_t platformVersion, platform::RegisterPort* port, uint16_t firstPortBase,
@@ -11,11 +13,17 @@ Programmer::Programmer(uint32_t platformVersion, platform::RegisterPort* port, u
       link(platformVersion, port, SocketState{portBase, powerMode, resetPolarity, currentDevice}),
       path(MakeAccessPath(*this)), timingPriority(timingPriority) {
     AppendStandardDevices();
+    link.WatchRequests([this] { return KeepGoing(); });
     link.Connect();
     SetPowerMode(POWER_OFF, 50);
 }
 
 Programmer::~Programmer() = default;
+
+bool Programmer::KeepGoing() {
+    KeepStatusLineAlive();
+    return !MustEnd();
+}
 
 bool Programmer::ResizeBuffer(uint32_t byteCount) {
     buffer.reset();

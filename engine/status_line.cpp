@@ -2,9 +2,21 @@
 
 #include <cstdio>
 
+#include "platform/clock.h"
+
 namespace {
 StatusLineWindow* statusWindow = nullptr;
+uint64_t lastRepaintMicroseconds = 0;
+
+// Desktops call a window that has not answered for a few seconds hung; a quarter of a second
+// also lets a stop be seen at once.
+constexpr uint64_t kKeepAliveMicroseconds = 250'000;
+
+void Repaint() {
+    lastRepaintMicroseconds = platform::ProcessClock().NowMicroseconds();
+    statusWindow->RepaintStatusLine();
 }
+}  // namespace
 
 void SetStatusLineWindow(StatusLineWindow* window) {
     statusWindow = window;
@@ -17,7 +29,7 @@ void ShowStatusLine() {
     statusWindow->SetStatusLineText("");
     statusWindow->SetStatusLineProgress(-1);
     statusWindow->SetStatusLineVisible(true);
-    statusWindow->RepaintStatusLine();
+    Repaint();
 }
 
 void SetStatusText(const std::string& text) {
@@ -25,7 +37,7 @@ void SetStatusText(const std::string& text) {
         return;
     }
     statusWindow->SetStatusLineText(text);
-    statusWindow->RepaintStatusLine();
+    Repaint();
 }
 
 int ProgressPercent(uint32_t done, uint32_t total) {
@@ -50,7 +62,7 @@ void ShowProgress(uint32_t done, uint32_t total, const char* label) {
     statusWindow->SetStatusLineText(text);
     statusWindow->SetStatusLineProgress(percent);
     statusWindow->SetStatusLineVisible(true);
-    statusWindow->RepaintStatusLine();
+    Repaint();
 }
 
 void HideStatusLine() {
@@ -58,5 +70,12 @@ void HideStatusLine() {
         return;
     }
     statusWindow->SetStatusLineVisible(false);
-    statusWindow->RepaintStatusLine();
+    Repaint();
+}
+
+void KeepStatusLineAlive() {
+    if (statusWindow &&
+        platform::ProcessClock().NowMicroseconds() - lastRepaintMicroseconds >= kKeepAliveMicroseconds) {
+        Repaint();
+    }
 }

@@ -22,6 +22,10 @@ void ShowStatusLine();
 void SetStatusText(const std::string& text);
 void ShowProgress(uint32_t done, uint32_t total, const char* label);
 void HideStatusLine();
+// Repaints the line as it stands when the last repaint is a quarter of a second ago: called
+// between the words of a long step, it keeps the window alive where the text has no reason to
+// change (a port-driver request of many seconds).
+void KeepStatusLineAlive();
 
 // The percentage ShowProgress shows: truncated, as a signed 8-bit value, 0 for total 0.
 int ProgressPercent(uint32_t done, uint32_t total);

@@ -55,6 +55,9 @@ bool VerifyByDriver(Programmer& programmer, uint16_t& progress, const ArrayImage
                 return false;
             }
             progress = 100;
+        } else if (programmer.MustEnd()) {
+            programmer.failureText = programmer.EndedText();   // the driver ended the request for it
+            return false;
         } else if (sent) {
             programmer.failureText =
                 Format("Margin Verify got no answer from the port driver at byte location %x ", offset);

@@ -24,6 +24,7 @@ bool PortLink::OpenDriver() {
             "Kvaldev Device Error");
         return false;
     }
+    platform::WatchDeviceRequests(driverHandle, requestWatch);
     driverPortFailure.clear();
     bool baseTaken = true;
     if (driverOpened) {
@@ -33,6 +34,13 @@ bool PortLink::OpenDriver() {
     }
     driverOpened = true;
     return baseTaken;
+}
+
+void PortLink::WatchRequests(platform::RequestWatch watch) {
+    requestWatch = std::move(watch);
+    if (driverHandle != platform::kNoDevice) {
+        platform::WatchDeviceRequests(driverHandle, requestWatch);
+    }
 }
 
 void PortLink::CloseDriver() {

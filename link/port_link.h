@@ -53,6 +53,9 @@ public:
     // Port driver interface.
     // True when the driver opened (and, on a re-open, took the port base).
     bool OpenDriver();
+    // What the driver asks between the words of a request (see platform::RequestWatch); kept
+    // for every handle opened from now on.
+    void WatchRequests(platform::RequestWatch watch);
     void CloseDriver();
     uint32_t GetDriverVersion();
     // Fills the common command header in the request buffer.
@@ -88,6 +91,8 @@ public:
     // driver lost its port, or the status showed no programmer at all. The operation under
     // way ends at its next word or chunk.
     bool AccessLost() const override;
+    // The watch the Programmer set (see WatchRequests), for the sequences run on the link itself.
+    bool KeepGoing() override { return !requestWatch || requestWatch(); }
     // Why, for the operator ("Lost access to the parallel port ..."); empty while it answers.
     std::string LostAccessText() const;
 
@@ -103,6 +108,7 @@ public:
     platform::DeviceHandle driverHandle = platform::kNoDevice;
     bool driverOpened = false;
     std::vector<uint8_t> requestBuffer;
+    platform::RequestWatch requestWatch;
     uint32_t bytesReturned = 0;
     bool lastResult = true;   // no request has failed yet
     std::string driverPortFailure;   // why the driver's port failed a request; empty while it answers

@@ -63,6 +63,14 @@ void CloseDevice(DeviceHandle handle) {
     TheRegistry().sessions.erase(handle);
 }
 
+void WatchDeviceRequests(DeviceHandle handle, RequestWatch watch) {
+    auto& sessions = TheRegistry().sessions;
+    auto found = sessions.find(handle);
+    if (found != sessions.end()) {
+        found->second->Watch(std::move(watch));
+    }
+}
+
 std::string DeviceErrorText(DeviceHandle handle) {
     auto& sessions = TheRegistry().sessions;
     auto found = sessions.find(handle);

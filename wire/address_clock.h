@@ -27,11 +27,19 @@ class AddressClock {
 public:
     virtual ~AddressClock() = default;
     virtual void Clock() = 0;
+    // The largest parts' identifier lies 131,264 clocks in, most of a second of port time: the
+    // run looks up every few milliseconds and ends early when it must (the codes it leads to are
+    // then not the part's, and the caller, which ends too, does not use them).
     void Clocks(uint32_t count) {
+        constexpr uint32_t kClocksBetweenLooks = 4096;
         for (uint32_t i = 0; i < count; ++i) {
+            if (i % kClocksBetweenLooks == kClocksBetweenLooks - 1 && !KeepGoing()) {
+                return;
+            }
             Clock();
         }
     }
+    virtual bool KeepGoing() { return true; }
 };
 
 // Address clocks on the registers themselves.
@@ -39,6 +47,7 @@ class RegisterClock final : public AddressClock {
 public:
     RegisterClock(Registers& registers, const ClockLines& lines) : registers(registers), lines(lines) {}
     void Clock() override { ClockAddress(registers, lines); }
+    bool KeepGoing() override { return registers.KeepGoing(); }
 
 private:
     Registers& registers;

@@ -14,6 +14,10 @@ public:
     virtual uint8_t Status() = 0;
     // True once the port stopped answering: no wait for the programmer is worth going on.
     virtual bool AccessLost() const { return false; }
+    // Asked between the words (or bytes, or thousands of clocks) of a long run: false ends the
+    // run where it is, for a stop or a lost port. It also gives the caller's window its chance
+    // to repaint.
+    virtual bool KeepGoing() { return true; }
 };
 
 // What the lines of the data register do.

@@ -1,0 +1,126 @@
+// A long step never holds the window or a stop for long: between two repaints (each also a
+// chance to see a stop) at most half a second of port time passes, directly and through the
+// port driver, whose requests last seconds on the largest part.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/status_line.h"
+#include "programming_fixture.h"
+
+namespace {
+
+// Half a second at the 1 µs a register access takes.
+constexpr uint64_t kLongestHoldAccesses = 500'000;
+
+// Measures the register accesses between two repaints.
+class RepaintGaps final : public StatusLineWindow {
+public:
+    explicit RepaintGaps(sim::SimulatedProgrammer& port) : port(port), last(port.RegisterAccesses()) {
+        SetStatusLineWindow(this);
+    }
+    ~RepaintGaps() override { SetStatusLineWindow(nullptr); }
+    RepaintGaps(const RepaintGaps&) = delete;
+    RepaintGaps& operator=(const RepaintGaps&) = delete;
+
+    void SetStatusLineVisible(bool) override {}
+    void SetStatusLineText(const std::string&) override {}
+    void SetStatusLineProgress(int) override {}
+    void RepaintStatusLine() override {
+        const uint64_t now = port.RegisterAccesses();
+        longest = std::max(longest, now - last);
+        last = now;
+        ++repaints;
+        if (onRepaint) {
+            onRepaint(repaints);
+        }
+    }
+    // Closes the last gap at the operation's end.
+    uint64_t Longest() {
+        longest = std::max(longest, port.RegisterAccesses() - last);
+        return longest;
+    }
+
+    std::function<void(uint64_t)> onRepaint;
+    uint64_t repaints = 0;
+
+private:
+    sim::SimulatedProgrammer& port;
+    uint64_t last;
+    uint64_t longest = 0;
+};
+
+using KeepAlive = SimulatedStationTest;
+
+// Data in the first sixteenth (two driver chunks of pulses), erased after it.
+std::vector<uint8_t> FrontImage(size_t bytes) {
+    std::vector<uint8_t> image(bytes, 0xFF);
+    const std::vector<uint8_t> front = RandomImage(bytes / 16, 31);
+    std::copy(front.begin(), front.end(), image.begin());
+    return image;
+}
+
+TEST_P(KeepAlive, NoStepOfTheLargestPartHoldsTheWindowForHalfASecond) {
+    InsertAndIdentify("XC17V16");
+    const std::vector<uint8_t> image = FrontImage(PartContents().size());
+    LoadBuffer(image);
+    {
+        SCOPED_TRACE("blank check");
+        RepaintGaps gaps(station.programmer);
+        EXPECT_EQ(programmer.BlankCheck(), 1);
+        EXPECT_LE(gaps.Longest(), kLongestHoldAccesses);
+    }
+    {
+        SCOPED_TRACE("program and verify");
+        RepaintGaps gaps(station.programmer);
+        uint16_t progress = 0;
+        EXPECT_EQ(programmer.ProgramDevice(&progress, PROGRAM_ARRAY, 0, 0), 0) << programmer.failureText;
+        EXPECT_LE(gaps.Longest(), kLongestHoldAccesses);
+    }
+    {
+        SCOPED_TRACE("read");
+        RepaintGaps gaps(station.programmer);
+        programmer.ReadPart();
+        EXPECT_EQ(programmer.failureText, "");
+        EXPECT_LE(gaps.Longest(), kLongestHoldAccesses);
+    }
+}
+
+TEST_P(KeepAlive, AStopInsideAChunkEndsItAtTheNextWordWithTheWordsDone) {
+    InsertAndIdentify("XC17V16");
+    const std::vector<uint8_t> image = FrontImage(PartContents().size());
+    LoadBuffer(image);
+    RepaintGaps gaps(station.programmer);
+    uint64_t pulsesAtStop = 0;
+    gaps.onRepaint = [&](uint64_t repaints) {
+        if (repaints == 8 && !programmer.stopRequested) {
+            programmer.stopRequested = true;
+            pulsesAtStop = station.programmer.PoweredPulseRequests();
+        }
+    };
+    uint16_t progress = 0;
+    EXPECT_EQ(programmer.ProgramDevice(&progress, PROGRAM_ARRAY, 0, 0), 1);
+    ASSERT_GT(pulsesAtStop, 0u) << "the stop came before the first pulse";
+    // The words before the stop are in the part, none after; the word under way was finished.
+    const uint32_t wordBytes = programmer.currentDevice->wordSize / 8;
+    const auto firstDifference = std::mismatch(PartContents().begin(), PartContents().end(), image.begin());
+    const uint32_t wordsDone = static_cast<uint32_t>(firstDifference.first - PartContents().begin()) / wordBytes;
+    EXPECT_TRUE(std::all_of(PartContents().begin() + wordsDone * wordBytes, PartContents().end(),
+                            [](uint8_t b) { return b == 0xFF; }));
+    const uint32_t words = static_cast<uint32_t>(image.size()) / wordBytes;
+    // Inside the first of the port driver's 32 chunks.
+    EXPECT_GT(wordsDone, 0u);
+    EXPECT_LT(wordsDone, words / 32);
+    EXPECT_EQ(programmer.failureText, std::string(kStoppedText) + ". " + std::to_string(wordsDone) + " of " +
+                                          std::to_string(words) + " words were programmed.");
+    EXPECT_LE(station.programmer.PoweredPulseRequests() - pulsesAtStop, 3u);
+    EXPECT_EQ(station.programmer.PowerModeHistory().back(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, KeepAlive, testing::Values(PortAccess::Direct, PortAccess::Driver),
+                         PortAccessName);
+
+}  // namespace
