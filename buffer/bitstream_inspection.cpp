@@ -154,7 +154,7 @@ const char kCutOrCascaded[] = "the bitstream is cut short, or goes on in the nex
 
 void AddSyncWordLines(const BitstreamInspection& found, std::vector<std::string>& lines) {
     lines.push_back("Bitstream: sync word " + Hex32(kSyncWord) + " at " + Offset(found.syncOffset));
-    lines.push_back("IDCODE: " + (found.idcode ? Hex32(*found.idcode) : std::string("none written")));
+    lines.push_back("IDCODE: " + (found.idcode ? Hex32(*found.idcode) : std::string("none recognised (no one-word write of one of the maker's IDCODEs)")));
     lines.push_back("Type 2 packets: " +
                     (found.type2Words ? std::to_string(*found.type2Words) + " words" : std::string("none")));
     if (!found.packetsEnd) {

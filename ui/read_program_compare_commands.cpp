@@ -71,6 +71,10 @@ void MainDialog::OnProgramProm() {
     operatorServices.SetWaitCursor(true);
     // Only after a failure is the part worth a blank check.
     UpdatePromPanel(failed);
+    if (options.aborted) {
+        // Nothing was programmed: "not blank" would be a guess about a part that may well be.
+        ui->promBlankLine->setText(QString::fromStdString(BlankLine(BlankVerdict::NotChecked)));
+    }
     ReEnableCommands();
     operatorServices.SetWaitCursor(false);
 }

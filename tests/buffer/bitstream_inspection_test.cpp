@@ -40,7 +40,7 @@ const BitstreamCase kBitstreamCases[] = {
      20, "IDCODE: 0x01008093", false, 0, 4, 0x01008093, std::nullopt, 20},
     {"register 14 written without the maker's code is no IDCODE (COR1 of the later families)",
      BufferHolding(Words({0xFFFFFFFF, kSync, Type1Write(14, 1), 0, kNoop}), kSize), BitstreamKind::SyncWord, 20,
-     "IDCODE: none written", false, 0, 4, std::nullopt, std::nullopt, 20},
+     "IDCODE: none recognised (no one-word write of one of the maker's IDCODEs)", false, 0, 4, std::nullopt, std::nullopt, 20},
     {"frame data past the end of the buffer", BufferHolding(SyncWordBitstream(600), kSize), BitstreamKind::SyncWord,
      kSize, std::string("Packets run past the end of the buffer: ") + kCutOrCascaded, true, 0, 48, kIdcode, 600},
     {"packets of another layout (16-bit words) are not followed",

@@ -95,7 +95,7 @@ TEST_F(ProgramCommand, AbortInThePromptProgramsNothing) {
     ExpectMessage(OnlyMessage(), "Programming Aborted", "Program Options Not Entered", MessageIcon::Exclamation);
     EXPECT_EQ(simulated.programmer.PulsesGiven(), 0u);
     EXPECT_FALSE(simulated.programmer.Part()->resetProgrammed);
-    EXPECT_EQ(Text("promBlankLine"), "PROM blank: No");
+    EXPECT_EQ(Text("promBlankLine"), "PROM blank: Not checked");
     EXPECT_EQ(EnabledButtons(), kPlainPartButtons);
     EXPECT_FALSE(operatorScript.waitCursor);
 }
