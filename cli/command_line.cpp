@@ -6,6 +6,7 @@
 
 #include "cli/device_names.h"
 #include "cli/standard_streams.h"
+#include "platform/file_handle.h"
 
 namespace cli {
 namespace {
@@ -387,7 +388,10 @@ bool CheckOutputIsNotTheInput(const CommandLine& line, std::string& error) {
     }
     const std::string& input = line.files[0];
     const std::string& output = logged ? line.logFile : line.files[1];
-    if (IsStandardStream(input) || IsStandardStream(output) || !SameFile(input, output)) {
+    if (IsStandardStream(output)) {
+        return true;
+    }
+    if (IsStandardStream(input) ? !platform::StandardInputReads(output) : !SameFile(input, output)) {
         return true;
     }
     error = output + " is the input file: give the " + (logged ? "log" : "output") + " another file";

@@ -47,4 +47,8 @@ private:
 // Whether the calling process may write to the file at `path`: 0 or the error number.
 int CheckWritable(const std::string& path);
 
+// Whether standard input reads the file at `path` (the same file, through any link): writing
+// that file would change the input under the reader.
+bool StandardInputReads(const std::string& path);
+
 }  // namespace platform

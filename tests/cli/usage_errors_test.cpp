@@ -1,5 +1,8 @@
 // Command lines that are wrong end with status 2 and say what is wrong, before any file or
 // programmer is touched.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <filesystem>
 #include <sstream>
@@ -102,6 +105,19 @@ TEST_F(PromtoolTest, AFileWrittenThatIsTheInputUnderAnotherNameIsRefusedBeforeAn
         EXPECT_NE(convert.err.find(alias + " is the input file: give the output another file"), std::string::npos)
             << convert.err;
     }
+    // Standard input redirected from the file written: `convert - soft.bin < image.bin`.
+    const int savedInput = dup(STDIN_FILENO);
+    const int imageInput = open(image.c_str(), O_RDONLY);
+    ASSERT_GE(imageInput, 0);
+    dup2(imageInput, STDIN_FILENO);
+    close(imageInput);
+    const PromtoolRun fromInput = Promtool({"convert", "-", PathOf("soft.bin"), "--size", "16", "--format", "bin"});
+    dup2(savedInput, STDIN_FILENO);
+    close(savedInput);
+    EXPECT_EQ(fromInput.status, 2);
+    EXPECT_NE(fromInput.err.find(PathOf("soft.bin") + " is the input file: give the output another file"),
+              std::string::npos)
+        << fromInput.err;
     EXPECT_EQ(ReadBytes(image), RandomImage(1024, 7));
     EXPECT_FALSE(std::filesystem::exists(chip)) << "the simulated part was touched";
 }
