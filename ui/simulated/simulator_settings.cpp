@@ -23,7 +23,10 @@ const char* const kSimulatorWindowKey = "Simulator Window";
 std::string Joined(std::initializer_list<int> numbers) {
     std::string text;
     for (int number : numbers) {
-        text += (text.empty() ? "" : ",") + std::to_string(number);
+        if (!text.empty()) {
+            text += ',';
+        }
+        text += std::to_string(number);
     }
     return text;
 }
