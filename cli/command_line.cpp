@@ -1,5 +1,8 @@
 #include "cli/command_line.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <string_view>
@@ -375,6 +378,14 @@ bool CheckChipFileStandsAlone(const CommandLine& line, std::string& error) {
             return false;
         }
     }
+    // '-' redirected from or to the chip file: `read - >> chip.prom` would be overwritten by the
+    // part saved at the end.
+    const bool streamed = std::any_of(files.begin(), files.end(), IsStandardStream);
+    if (streamed &&
+        (platform::DescriptorOpensFile(STDIN_FILENO, chip) || platform::DescriptorOpensFile(STDOUT_FILENO, chip))) {
+        error = "'-' is redirected to the chip file of --sim: give the command another file";
+        return false;
+    }
     return true;
 }
 
@@ -391,7 +402,7 @@ bool CheckOutputIsNotTheInput(const CommandLine& line, std::string& error) {
     if (IsStandardStream(output)) {
         return true;
     }
-    if (IsStandardStream(input) ? !platform::StandardInputReads(output) : !SameFile(input, output)) {
+    if (IsStandardStream(input) ? !platform::DescriptorOpensFile(STDIN_FILENO, output) : !SameFile(input, output)) {
         return true;
     }
     error = output + " is the input file: give the " + (logged ? "log" : "output") + " another file";
@@ -400,6 +411,10 @@ bool CheckOutputIsNotTheInput(const CommandLine& line, std::string& error) {
 
 // What no single option can tell: options that go together or exclude each other.
 bool CheckCombination(const std::vector<GivenOption>& options, CommandLine& line, std::string& error) {
+    if (line.command == Command::Produce && IsStandardStream(line.files[0])) {
+        error = "produce asks for each part on standard input: give the image as a file, not '-'";
+        return false;
+    }
     if (!CheckInspectSource(options, line, error)) {
         return false;
     }

@@ -43,7 +43,7 @@ bool Programmer::CheckPartTakesBuffer(ProgramConflicts& conflicts) {
     SetPowerMode(POWER_OFF, currentDevice->programSupply);
     HideStatusLine();
     if (!complete) {
-        failureText = MustEnd() ? EndedText()
+        failureText = MustEnd() ? EndedText() + ". Nothing was programmed."
                                     : "The PROM could not be read before programming. Nothing was programmed.";
         return false;
     }

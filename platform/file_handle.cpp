@@ -99,11 +99,11 @@ int CheckWritable(const std::string& path) {
     return ::access(path.c_str(), W_OK) == 0 ? 0 : errno;
 }
 
-bool StandardInputReads(const std::string& path) {
-    struct stat input {};
+bool DescriptorOpensFile(int descriptor, const std::string& path) {
+    struct stat open {};
     struct stat named {};
-    return ::fstat(STDIN_FILENO, &input) == 0 && ::stat(path.c_str(), &named) == 0 && S_ISREG(input.st_mode) &&
-           input.st_dev == named.st_dev && input.st_ino == named.st_ino;
+    return ::fstat(descriptor, &open) == 0 && ::stat(path.c_str(), &named) == 0 && S_ISREG(open.st_mode) &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 }  // namespace platform

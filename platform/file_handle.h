@@ -47,8 +47,8 @@ private:
 // Whether the calling process may write to the file at `path`: 0 or the error number.
 int CheckWritable(const std::string& path);
 
-// Whether standard input reads the file at `path` (the same file, through any link): writing
-// that file would change the input under the reader.
-bool StandardInputReads(const std::string& path);
+// Whether `descriptor` (standard input or output) is open on the plain file at `path`, through
+// any link: writing that file would change what the stream reads, or be overwritten by it.
+bool DescriptorOpensFile(int descriptor, const std::string& path);
 
 }  // namespace platform

@@ -72,8 +72,9 @@ Level AwaitLevel(AnswerWatch& watch, bool idle, uint32_t inARow, uint64_t micros
 }  // namespace
 
 PulseAnswer RunProgrammingPulse(Registers& registers, uint8_t startValue, uint8_t endValue, const PulseHold& hold) {
-    AnswerWatch watch(registers);
     registers.Data(startValue);
+    // Watched from the request on: a hold before it hid no pulse.
+    AnswerWatch watch(registers);
     const Level start = AwaitLevel(watch, false, hold.lowReads, hold.lowMicroseconds, kProgrammingPulse, true);
     registers.Data(endValue);
     if (start == Level::NeverHeld) {
@@ -87,8 +88,8 @@ PulseAnswer RunProgrammingPulse(Registers& registers, uint8_t startValue, uint8_
 bool TestPulseAnswered(Registers& registers, uint8_t requestValue, uint8_t idleValue) {
     constexpr int kAttempts = 3;
     for (int attempt = 1;; ++attempt) {
-        AnswerWatch watch(registers);
         registers.Data(requestValue);
+        AnswerWatch watch(registers);
         // Idle at the first look: a status line stuck low is no answer.
         const bool idleFirst = watch.LookIdle();
         const bool started =

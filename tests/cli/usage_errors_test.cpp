@@ -71,6 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"--sim", "XC17V16", "program", "a.bin", "--reset", "active-low"}, "--reset must be high or low"},
         UsageCase{{"--sim", "XC1765D", "produce", "a.bin"}, "a rehearsal with --sim needs --count N"},
         UsageCase{{"--sim", "XC1765D", "produce", "a.bin", "--count", "0"}, "--count must be a number of parts from 1"},
+        UsageCase{{"--sim", "XC1765D", "produce", "-", "--count", "1"}, "produce asks for each part on standard input"},
         UsageCase{{"--sim", "XC1765D", "produce", "a.bin", "--count", "1", "--size", "16"},
                   "--size is not an option of produce"},
         UsageCase{{"--sim", "XC1765D", "produce", "a.bin", "--count", "1", "--log="}, "--log needs a file name"},
@@ -118,6 +119,18 @@ TEST_F(PromtoolTest, AFileWrittenThatIsTheInputUnderAnotherNameIsRefusedBeforeAn
     EXPECT_NE(fromInput.err.find(PathOf("soft.bin") + " is the input file: give the output another file"),
               std::string::npos)
         << fromInput.err;
+    // Standard output appended to the chip file: `read - >> other.prom`.
+    const std::string otherChip = WriteFile("other.prom", std::string());
+    const int savedOutput = dup(STDOUT_FILENO);
+    const int chipOutput = open(otherChip.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(chipOutput, 0);
+    dup2(chipOutput, STDOUT_FILENO);
+    close(chipOutput);
+    const PromtoolRun toChip = Promtool({"--sim", "XC1765D:" + otherChip, "read", "-", "--format", "bin"});
+    dup2(savedOutput, STDOUT_FILENO);
+    close(savedOutput);
+    EXPECT_EQ(toChip.status, 2);
+    EXPECT_NE(toChip.err.find("'-' is redirected to the chip file of --sim"), std::string::npos) << toChip.err;
     EXPECT_EQ(ReadBytes(image), RandomImage(1024, 7));
     EXPECT_FALSE(std::filesystem::exists(chip)) << "the simulated part was touched";
 }

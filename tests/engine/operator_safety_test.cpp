@@ -134,7 +134,9 @@ TEST_P(OperatorStop, EndsAtTheNextBoundaryWithTheSocketOff) {
         EXPECT_FALSE(programmer.CheckPartTakesBuffer(conflicts));
         break;
     }
-    if (operation != Operation::Program) {
+    if (operation == Operation::PartCheck) {
+        EXPECT_EQ(programmer.failureText, std::string(kStoppedText) + ". Nothing was programmed.");
+    } else if (operation != Operation::Program) {
         EXPECT_EQ(programmer.failureText, kStoppedText);
     }
     EXPECT_EQ(programmer.powerMode, POWER_OFF);

@@ -324,6 +324,24 @@ TEST_P(ProgramOnStation, AProcessHeldRightAfterAPulseRequestProgramsTheWordAsIfN
     }
 }
 
+TEST_P(ProgramOnStation, StallsFromAnyPointProgramAsIfNone) {
+    // Holds land anywhere in the handshake: before a request, between it and the pulse, in the
+    // pulse, at its release.
+    for (const char* name : {"XC1765D", "XC17S05"}) {
+        for (uint64_t from = 100; from < 2'000'000; from = from * 2 + 37) {
+            SCOPED_TRACE(std::string(name) + " stalls from access " + std::to_string(from));
+            InsertAndIdentify(name);
+            const std::vector<uint8_t> image = RandomImage(PartContents().size(), 22);
+            LoadBuffer(image);
+            station.programmer.StallFrom(from, from);
+            uint16_t progress = 0;
+            EXPECT_EQ(programmer.ProgramDevice(&progress, PROGRAM_ARRAY, 0, 0), 0) << programmer.failureText;
+            EXPECT_TRUE(PartContents() == image);
+            station.programmer.HoldProcessAfter(UINT64_MAX, 0);
+        }
+    }
+}
+
 TEST_P(ProgramOnStation, PartLargerThanTheBufferIsLeftErasedBeyondIt) {
     InsertAndIdentify("XC1765D");
     const std::vector<uint8_t> image = RandomImage(8192, 18);
