@@ -28,9 +28,8 @@ bool SameName(std::string_view a, std::string_view b) {
            });
 }
 
-// The section a line opens, if it is a section header.
-std::optional<std::string_view> SectionName(std::string_view line) {
-    std::string_view trimmed = Trim(line);
+// The section a trimmed line opens, if it is a section header.
+std::optional<std::string_view> SectionName(std::string_view trimmed) {
     if (trimmed.size() < 2 || trimmed.front() != '[') {
         return std::nullopt;
     }
@@ -41,9 +40,8 @@ std::optional<std::string_view> SectionName(std::string_view line) {
     return Trim(trimmed.substr(1, close - 1));
 }
 
-// The key of a "key=value" line; comments and other lines have none.
-std::optional<std::string_view> KeyName(std::string_view line) {
-    std::string_view trimmed = Trim(line);
+// The key of a trimmed "key=value" line; comments and other lines have none.
+std::optional<std::string_view> KeyName(std::string_view trimmed) {
     if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#') {
         return std::nullopt;
     }
@@ -64,11 +62,12 @@ struct KeyPosition {
     size_t sectionEnd = 0;           // one past the last non-blank line of the section
 };
 
-KeyPosition FindKey(const std::vector<std::string>& lines, const std::string& section, const std::string& key) {
+KeyPosition FindKey(const ProfileText& profile, const std::string& section, const std::string& key) {
     KeyPosition found;
     bool inSection = false;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
+    for (size_t i = 0; i < profile.LineCount(); ++i) {
+        // Trimmed once: every profile read scans all its lines.
+        const std::string_view line = Trim(profile.Line(i));
         if (std::optional<std::string_view> name = SectionName(line)) {
             if (inSection) {
                 break;
@@ -83,7 +82,7 @@ KeyPosition FindKey(const std::vector<std::string>& lines, const std::string& se
         if (!inSection) {
             continue;
         }
-        if (!Trim(line).empty()) {
+        if (!line.empty()) {
             found.sectionEnd = i + 1;
         }
         std::optional<std::string_view> name = KeyName(line);
@@ -113,25 +112,25 @@ uint32_t ParseProfileInt(std::string_view text) {
 }  // namespace
 
 ProfileText::ProfileText(std::string_view contents) {
-    // Room for every line at once: a profile may hold many short lines.
-    lines_.reserve(static_cast<size_t>(std::count(contents.begin(), contents.end(), '\n')) + 1);
-    size_t start = 0;
-    while (start < contents.size()) {
-        size_t end = contents.find('\n', start);
-        if (end == std::string_view::npos) {
-            lines_.emplace_back(contents.substr(start));
-            break;
-        }
-        lines_.emplace_back(contents.substr(start, end - start));
+    // One string for all the lines, each ending in '\n' (a last line without one gets it).
+    text_.reserve(contents.size() + 1);
+    text_.append(contents);
+    if (!text_.empty() && text_.back() != '\n') {
+        text_.push_back('\n');
+    }
+    lines_.reserve(static_cast<size_t>(std::count(text_.begin(), text_.end(), '\n')));
+    for (size_t start = 0; start < text_.size();) {
+        const size_t end = text_.find('\n', start);
+        lines_.push_back(Span{start, end - start});
         start = end + 1;
     }
-    crlf_ = !lines_.empty() && !lines_.front().empty() && lines_.front().back() == '\r';
+    crlf_ = !lines_.empty() && Line(0).size() > 0 && Line(0).back() == '\r';
 }
 
 std::string ProfileText::String(const std::string& section, const std::string& key,
                                 const std::string& defaultValue) const {
-    KeyPosition position = FindKey(lines_, section, key);
-    return position.key ? ValueOf(lines_[*position.key]) : defaultValue;
+    KeyPosition position = FindKey(*this, section, key);
+    return position.key ? ValueOf(Line(*position.key)) : defaultValue;
 }
 
 uint32_t ProfileText::Int(const std::string& section, const std::string& key, uint32_t defaultValue) const {
@@ -139,41 +138,50 @@ uint32_t ProfileText::Int(const std::string& section, const std::string& key, ui
     return value.empty() ? defaultValue : ParseProfileInt(value);
 }
 
+void ProfileText::ReplaceLine(size_t index, const std::string& line) {
+    Span& span = lines_[index];
+    text_.replace(span.start, span.length, line);
+    const size_t oldLength = span.length;
+    span.length = line.size();
+    for (size_t i = index + 1; i < lines_.size(); ++i) {
+        lines_[i].start = lines_[i].start + line.size() - oldLength;
+    }
+}
+
+void ProfileText::InsertLine(size_t index, const std::string& line) {
+    const size_t start = index < lines_.size() ? lines_[index].start : text_.size();
+    text_.insert(start, line + '\n');
+    for (size_t i = index; i < lines_.size(); ++i) {
+        lines_[i].start += line.size() + 1;
+    }
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(index), Span{start, line.size()});
+}
+
 void ProfileText::Set(const std::string& section, const std::string& key, const std::string& value) {
     const std::string lineEnd = crlf_ ? "\r" : "";
     const std::string keyLine = key + "=" + value + lineEnd;
 
-    KeyPosition position = FindKey(lines_, section, key);
+    KeyPosition position = FindKey(*this, section, key);
     if (position.key) {
-        lines_[*position.key] = keyLine;
+        ReplaceLine(*position.key, keyLine);
     } else if (position.section) {
-        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(position.sectionEnd), keyLine);
+        InsertLine(position.sectionEnd, keyLine);
     } else {
-        if (!lines_.empty() && !Trim(lines_.back()).empty()) {
-            lines_.push_back(lineEnd);
+        if (!lines_.empty() && !Trim(Line(lines_.size() - 1)).empty()) {
+            InsertLine(lines_.size(), lineEnd);
         }
-        lines_.push_back("[" + section + "]" + lineEnd);
-        lines_.push_back(keyLine);
+        InsertLine(lines_.size(), "[" + section + "]" + lineEnd);
+        InsertLine(lines_.size(), keyLine);
     }
 }
 
 std::string ProfileText::Contents() const {
-    size_t size = 0;
-    for (const std::string& line : lines_) {
-        size += line.size() + 1;
-    }
-    std::string contents;
-    contents.reserve(size);
-    for (const std::string& line : lines_) {
-        contents += line;
-        contents += '\n';
-    }
-    return contents;
+    return text_;
 }
 
 std::string ProfileText::LineProblem() const {
     for (size_t i = 0; i < lines_.size(); ++i) {
-        const std::string_view trimmed = Trim(lines_[i]);
+        const std::string_view trimmed = Trim(Line(i));
         const bool comment = !trimmed.empty() && (trimmed.front() == ';' || trimmed.front() == '#');
         if (!trimmed.empty() && !comment && !SectionName(trimmed) && !KeyName(trimmed)) {
             return "line " + std::to_string(i + 1) + " is neither a [section] nor a key=value line";

@@ -35,9 +35,25 @@ public:
     // every line is a section, a setting, a comment or blank.
     std::string LineProblem() const;
 
+    // The number of lines, and one line without its '\n' (a '\r' before it stays on the line).
+    size_t LineCount() const { return lines_.size(); }
+    std::string_view Line(size_t index) const {
+        return std::string_view(text_).substr(lines_[index].start, lines_[index].length);
+    }
+
 private:
-    std::vector<std::string> lines_;   // without their '\n'; a '\r' before it stays on the line
-    bool crlf_ = false;                // the contents end their lines with "\r\n"
+    // Where a line lies in the text. The lines are spans of one string, not a string each: a
+    // profile is read far more often than it is changed.
+    struct Span {
+        size_t start;
+        size_t length;
+    };
+    void ReplaceLine(size_t index, const std::string& line);
+    void InsertLine(size_t index, const std::string& line);
+
+    std::string text_;          // the lines, each followed by '\n'
+    std::vector<Span> lines_;
+    bool crlf_ = false;         // the contents end their lines with "\r\n"
 };
 
 }  // namespace platform
