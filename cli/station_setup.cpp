@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "driver/parallel_ports.h"
+#include "platform/process_signals.h"
 
 namespace cli {
 
@@ -86,6 +87,8 @@ bool Station::SaveChipFile(std::string& error) {
         return false;
     }
     std::string saveError;
+    // Written whole: a second Ctrl-C ends promtool at once, but not in the middle of this.
+    const platform::StopSignalsHeld held;
     if (!sim::SaveChipFile(choice.chipFile, *part, saveError)) {
         error = "chip file " + choice.chipFile + ": " + saveError;
         return false;

@@ -2,6 +2,19 @@
 
 namespace platform {
 
+StopSignalsHeld::StopSignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal : kStopSignals) {
+        sigaddset(&held, signal);
+    }
+    sigprocmask(SIG_BLOCK, &held, &before_);
+}
+
+StopSignalsHeld::~StopSignalsHeld() {
+    sigprocmask(SIG_SETMASK, &before_, nullptr);
+}
+
 void SuspendProcess() {
     struct sigaction byDefault {};
     byDefault.sa_handler = SIG_DFL;
