@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "platform/file_handle.h"
 #include "platform/file_replacement.h"
@@ -81,18 +82,17 @@ void ReadOpenFile(RecordFile& file, uint8_t* data, uint32_t capacity, LoadResult
     result.fileError = file.ErrorText();
     if (result.count > capacity) {
         result.warning = LoadWarning::Truncated;
-    } else if (result.status == STATUS_ADDRESS_RANGE) {
-        result.warning = LoadWarning::AddressRange;
-    } else if (result.status == STATUS_CHECKSUM) {
-        result.warning = LoadWarning::Checksum;
-    } else if (result.status == STATUS_OVERLAP) {
-        result.warning = LoadWarning::Overlap;
-    } else if (result.status == STATUS_NOT_RECORDS) {
-        result.warning = LoadWarning::NotRecords;
-    } else if (result.status == STATUS_RECORD_COUNT) {
-        result.warning = LoadWarning::RecordCount;
-    } else if (result.status == STATUS_NO_END_RECORD) {
-        result.warning = LoadWarning::NoEndRecord;
+        return;
+    }
+    constexpr std::pair<uint32_t, LoadWarning> kStatusWarnings[] = {
+        {STATUS_ADDRESS_RANGE, LoadWarning::AddressRange}, {STATUS_CHECKSUM, LoadWarning::Checksum},
+        {STATUS_OVERLAP, LoadWarning::Overlap},             {STATUS_NOT_RECORDS, LoadWarning::NotRecords},
+        {STATUS_RECORD_COUNT, LoadWarning::RecordCount},    {STATUS_NO_END_RECORD, LoadWarning::NoEndRecord},
+    };
+    for (const auto& [status, warning] : kStatusWarnings) {
+        if (result.status == status) {
+            result.warning = warning;
+        }
     }
 }
 

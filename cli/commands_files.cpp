@@ -22,6 +22,20 @@ int LoadedStatus(LoadOutcome outcome) {
     return outcome == LoadOutcome::LoadedWithWarning ? kExitLoadWarning : kExitSuccess;
 }
 
+// Loads the command's file into an erased buffer, names the design a bitstream file gives, and
+// shows `show` of the buffer.
+template <typename Show>
+int ShowLoadedFile(const CommandLine& line, const Console& console, Show show) {
+    const platform::LargeBuffer buffer = ErasedBuffer(line);
+    const LoadedImage loaded = LoadImage(line.files[0], buffer.data(), line.bufferSize, line.deviceType, console);
+    if (loaded.outcome == LoadOutcome::Failed) {
+        return kExitFailed;
+    }
+    ShowDesign(loaded.design, console);
+    show(buffer.data());
+    return LoadedStatus(loaded.outcome);
+}
+
 }  // namespace
 
 int RunConvert(const CommandLine& line, const Console& console) {
@@ -40,40 +54,24 @@ int RunConvert(const CommandLine& line, const Console& console) {
 }
 
 int RunChecksum(const CommandLine& line, const Console& console) {
-    const platform::LargeBuffer buffer = ErasedBuffer(line);
-    const LoadedImage loaded = LoadImage(line.files[0], buffer.data(), line.bufferSize, line.deviceType, console);
-    if (loaded.outcome == LoadOutcome::Failed) {
-        return kExitFailed;
-    }
-    ShowDesign(loaded.design, console);
-    ShowChecksum(BufferChecksum(buffer.data(), line.bufferSize), console);
-    return LoadedStatus(loaded.outcome);
+    return ShowLoadedFile(line, console, [&](const uint8_t* data) {
+        ShowChecksum(BufferChecksum(data, line.bufferSize), console);
+    });
 }
 
 int RunDump(const CommandLine& line, const Console& console) {
-    const platform::LargeBuffer buffer = ErasedBuffer(line);
-    const LoadedImage loaded = LoadImage(line.files[0], buffer.data(), line.bufferSize, line.deviceType, console);
-    if (loaded.outcome == LoadOutcome::Failed) {
-        return kExitFailed;
-    }
-    ShowDesign(loaded.design, console);
-    // Lines start where the viewer's do, on multiples of 16: from the line holding the offset.
-    const uint32_t first = line.dumpFrom - line.dumpFrom % kBufferLineBytes;
-    for (uint32_t offset = first; offset < line.bufferSize; offset += kBufferLineBytes) {
-        console.out << BufferLine(buffer.data(), line.bufferSize, offset) << '\n';
-    }
-    return LoadedStatus(loaded.outcome);
+    return ShowLoadedFile(line, console, [&](const uint8_t* data) {
+        // Lines start where the viewer's do, on multiples of 16: from the line holding the offset.
+        const uint32_t first = line.dumpFrom - line.dumpFrom % kBufferLineBytes;
+        for (uint32_t offset = first; offset < line.bufferSize; offset += kBufferLineBytes) {
+            console.out << BufferLine(data, line.bufferSize, offset) << '\n';
+        }
+    });
 }
 
 int RunInspect(const CommandLine& line, const Console& console) {
-    const platform::LargeBuffer buffer = ErasedBuffer(line);
-    const LoadedImage loaded = LoadImage(line.files[0], buffer.data(), line.bufferSize, line.deviceType, console);
-    if (loaded.outcome == LoadOutcome::Failed) {
-        return kExitFailed;
-    }
-    ShowDesign(loaded.design, console);
-    ShowInspection(buffer.data(), line.bufferSize, console);
-    return LoadedStatus(loaded.outcome);
+    return ShowLoadedFile(line, console,
+                          [&](const uint8_t* data) { ShowInspection(data, line.bufferSize, console); });
 }
 
 }  // namespace cli

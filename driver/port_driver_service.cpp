@@ -73,7 +73,7 @@ bool PortDriverService::Handle(uint32_t code, const uint8_t* in, uint32_t inSize
                                uint32_t outSize, uint32_t* bytesReturned, const platform::RequestWatch& watch) {
     uint32_t answered = 0;
     if (!unloaded && in && out) {
-        requestWatch = watch ? &watch : nullptr;
+        requestWatch = &watch;
         answered = Dispatch(code, Request{in, inSize, out, outSize});
         requestWatch = nullptr;
     }
