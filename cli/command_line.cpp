@@ -402,7 +402,9 @@ bool CheckOutputIsNotTheInput(const CommandLine& line, std::string& error) {
     if (IsStandardStream(output)) {
         return true;
     }
-    if (IsStandardStream(input) ? !platform::DescriptorOpensFile(STDIN_FILENO, output) : !SameFile(input, output)) {
+    const bool outputIsInput =
+        IsStandardStream(input) ? platform::DescriptorOpensFile(STDIN_FILENO, output) : SameFile(input, output);
+    if (!outputIsInput) {
         return true;
     }
     error = output + " is the input file: give the " + (logged ? "log" : "output") + " another file";
