@@ -139,6 +139,19 @@ TEST(HeldPresenceTest, AProcessHeldThroughTheTestPulseStillFindsTheProgrammer) {
     }
 }
 
+TEST(VanishedPresenceTest, ACardTakenOutAtAnyPointOfTheCheckIsNamed) {
+    for (const PortAccess mode : {PortAccess::Direct, PortAccess::Driver}) {
+        for (uint64_t accesses = 0; accesses < 16; ++accesses) {
+            SCOPED_TRACE(std::to_string(accesses) + " accesses in");
+            sim::SimulatedStation station;
+            Programmer programmer(PlatformVersionOf(mode), &station.programmer);
+            station.programmer.ScheduleMishap(sim::Mishap::Vanished, accesses);
+            EXPECT_NE(programmer.CheckProgrammer(), 0);
+            EXPECT_TRUE(programmer.link.AccessLost());
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Faults, SimulatedPresenceTest,
     ::testing::Values(FaultCase{PortAccess::Direct, sim::ProgrammerFault::None, 0, "DirectPresent"},
