@@ -24,6 +24,12 @@ void StoreBitstream(const std::vector<uint8_t>& stream, uint8_t* data, Bitstream
     read.storedBytes = static_cast<uint32_t>(stream.size());
 }
 
+void ReverseBitsOfEachByte(uint8_t* data, size_t size) {
+    for (size_t i = 0; i < size; ++i) {
+        data[i] = ReversedBits(data[i]);
+    }
+}
+
 std::vector<std::string> DesignLines(const BitstreamDesign& design) {
     std::vector<std::string> lines;
     for (const auto& [label, value] : {std::pair{"Design: ", &design.name}, std::pair{"FPGA part: ", &design.fpgaPart},

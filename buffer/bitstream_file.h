@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,15 +37,28 @@ std::string CharacterName(uint8_t code);
 // only when the file gives it.
 std::vector<std::string> DesignLines(const BitstreamDesign& design);
 
+namespace bit_reversal {
+constexpr std::array<uint8_t, 256> Table() {
+    std::array<uint8_t, 256> table{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        for (unsigned bit = 0; bit < 8; ++bit) {
+            table[byte] = static_cast<uint8_t>(table[byte] | (((byte >> bit) & 1) << (7 - bit)));
+        }
+    }
+    return table;
+}
+// A table: whole buffers of several MiB are reversed byte by byte.
+inline constexpr std::array<uint8_t, 256> kTable = Table();
+}  // namespace bit_reversal
+
 // The FPGA takes each byte of its bitstream most significant bit first; the PROM shifts out
 // bit 0 of each buffer byte first. A bitstream byte and a buffer byte are each other reversed.
 constexpr uint8_t ReversedBits(uint8_t byte) {
-    uint8_t reversed = 0;
-    for (int bit = 0; bit < 8; ++bit) {
-        reversed = static_cast<uint8_t>(reversed | (((byte >> bit) & 1) << (7 - bit)));
-    }
-    return reversed;
+    return bit_reversal::kTable[byte];
 }
+
+// Reverses the bits of each of data[0, size): the buffer in the other bit order.
+void ReverseBitsOfEachByte(uint8_t* data, size_t size);
 
 // Text of a header field as the operator may see it: NULs that end it dropped, control
 // characters shown as '?', at most kShownFieldLength characters.

@@ -1,6 +1,7 @@
 #include "buffer/bitstream_inspection.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "buffer/bitstream_file.h"
 
@@ -16,44 +17,72 @@ constexpr uint32_t kEarlierIdcodeRegister = 14;
 // Bits 11-0 of the maker's IDCODEs: its JEDEC code, and the 1 that ends every IDCODE.
 constexpr uint32_t kMakerIdcodeEnd = 0x093;
 
-// Bit `index` of the bitstream: the PROM shifts out bit 0 of each buffer byte first.
-uint32_t StreamBit(const uint8_t* data, uint64_t index) {
-    return (data[index / 8] >> (index % 8)) & 1u;
-}
+// The buffer read as the bitstream, in one bit order.
+struct Stream {
+    const uint8_t* data;
+    uint32_t size;
+    BitOrder order;
 
-// The 32-bit word of the bitstream at byte `offset`, as the FPGA takes it (big-endian).
-uint32_t StreamWord(const uint8_t* data, uint64_t offset) {
-    uint32_t word = 0;
-    for (uint64_t i = offset; i < offset + 4; ++i) {
-        word = word << 8 | ReversedBits(data[i]);
+    // Byte `offset` of the bitstream, as the FPGA takes it.
+    uint8_t Byte(uint64_t offset) const {
+        return order == BitOrder::Reversed ? ReversedBits(data[offset]) : data[offset];
     }
-    return word;
+    // Bit `index`, the FPGA's first bit first.
+    uint32_t Bit(uint64_t index) const { return (Byte(index / 8) >> (7 - index % 8)) & 1u; }
+    // The 32-bit word at byte `offset`, big-endian.
+    uint32_t Word(uint64_t offset) const {
+        uint32_t word = 0;
+        for (uint64_t i = offset; i < offset + 4; ++i) {
+            word = word << 8 | Byte(i);
+        }
+        return word;
+    }
+};
+
+// Whether the eight bytes at `at` are all erased: large erased stretches are passed eight bytes
+// at a time.
+bool ErasedWord(const uint8_t* data, uint64_t at) {
+    uint64_t word = 0;
+    std::memcpy(&word, data + at, sizeof word);
+    return word == ~uint64_t{0};
 }
 
 uint32_t ErasedFrom(const uint8_t* data, uint32_t size) {
     uint32_t end = size;
+    while (end >= 8 && ErasedWord(data, end - 8)) {
+        end -= 8;
+    }
     while (end > 0 && data[end - 1] == 0xFF) {
         --end;
     }
     return end;
 }
 
-bool FindLengthCount(const uint8_t* data, uint32_t size, BitstreamInspection& found) {
-    const uint64_t bits = uint64_t{size} * 8;
-    uint64_t at = 0;
-    while (at < bits && data[at / 8] == 0xFF) {
+// 0xFF reads the same in either order.
+uint64_t PastErasedBytes(const uint8_t* data, uint32_t size, uint64_t at) {
+    while (at + 8 <= size && ErasedWord(data, at)) {
         at += 8;
     }
-    while (at < bits && StreamBit(data, at) == 1) {
+    while (at < size && data[at] == 0xFF) {
+        ++at;
+    }
+    return at;
+}
+
+bool FindLengthCount(const Stream& stream, BitstreamInspection& found) {
+    const uint64_t bits = uint64_t{stream.size} * 8;
+    uint64_t at = PastErasedBytes(stream.data, stream.size, 0) * 8;
+    while (at < bits && stream.Bit(at) == 1) {
         ++at;
     }
     if (at < kLeastLeadingOnes || at + 4 + 24 + 4 > bits) {
         return false;
     }
+    const uint64_t preamble = at;
     const auto take = [&](int count) {
         uint32_t value = 0;
         for (int i = 0; i < count; ++i) {
-            value = value << 1 | StreamBit(data, at++);
+            value = value << 1 | stream.Bit(at++);
         }
         return value;
     };
@@ -66,17 +95,18 @@ bool FindLengthCount(const uint8_t* data, uint32_t size, BitstreamInspection& fo
         return false;
     }
     found.kind = BitstreamKind::LengthCount;
+    found.headerOffset = static_cast<uint32_t>(preamble / 8);
     found.lengthCountBits = lengthCount;
     found.runsPastEnd = lengthCount > bits;
     return true;
 }
 
-bool BusWidthDetectionAt(const uint8_t* data, uint32_t size, uint64_t offset) {
-    if (offset + sizeof kBusWidthDetection > size) {
+bool BusWidthDetectionAt(const Stream& stream, uint64_t offset) {
+    if (offset + sizeof kBusWidthDetection > stream.size) {
         return false;
     }
     for (size_t i = 0; i < sizeof kBusWidthDetection; ++i) {
-        if (ReversedBits(data[offset + i]) != kBusWidthDetection[i]) {
+        if (stream.Byte(offset + i) != kBusWidthDetection[i]) {
             return false;
         }
     }
@@ -84,10 +114,11 @@ bool BusWidthDetectionAt(const uint8_t* data, uint32_t size, uint64_t offset) {
 }
 
 // Follows the packets after the sync word up to the first word that is no packet header.
-void FollowPackets(const uint8_t* data, uint32_t size, BitstreamInspection& found) {
+void FollowPackets(const Stream& stream, BitstreamInspection& found) {
+    const uint32_t size = stream.size;
     uint64_t at = uint64_t{found.syncOffset} + 4;
     while (at + 4 <= size) {
-        const uint32_t header = StreamWord(data, at);
+        const uint32_t header = stream.Word(at);
         uint64_t words = 0;
         if (header >> 29 == 1) {
             const uint32_t reg = (header >> 13) & 0x3FFF;
@@ -98,7 +129,7 @@ void FollowPackets(const uint8_t* data, uint32_t size, BitstreamInspection& foun
             const bool writesOneWord = ((header >> 27) & 3) == 2 && words == 1;
             if (writesOneWord && (reg == kIdcodeRegister || reg == kEarlierIdcodeRegister) && at + 8 <= size &&
                 !found.idcode) {
-                const uint32_t value = StreamWord(data, at + 4);
+                const uint32_t value = stream.Word(at + 4);
                 if ((value & 0xFFF) == kMakerIdcodeEnd) {
                     found.idcode = value;
                 }
@@ -118,30 +149,28 @@ void FollowPackets(const uint8_t* data, uint32_t size, BitstreamInspection& foun
     }
 }
 
-bool FindSyncWord(const uint8_t* data, uint32_t size, BitstreamInspection& found) {
-    for (uint64_t at = 0; at + 4 <= size;) {
-        if (StreamWord(data, at) == kSyncWord) {
+bool FindSyncWord(const Stream& stream, BitstreamInspection& found) {
+    // The sync word's first byte is no dummy byte: a run of them is passed over whole.
+    for (uint64_t at = PastErasedBytes(stream.data, stream.size, 0); at + 4 <= stream.size;
+         at = PastErasedBytes(stream.data, stream.size, at)) {
+        if (stream.Word(at) == kSyncWord) {
             found.kind = BitstreamKind::SyncWord;
             found.syncOffset = static_cast<uint32_t>(at);
-            FollowPackets(data, size, found);
+            found.headerOffset = found.syncOffset;
+            FollowPackets(stream, found);
             return true;
         }
-        if (data[at] == 0xFF) {
-            ++at;
-        } else if (BusWidthDetectionAt(data, size, at)) {
-            at += sizeof kBusWidthDetection;
-        } else {
+        if (!BusWidthDetectionAt(stream, at)) {
             return false;   // anything but dummy bytes before a sync word is no such bitstream
         }
+        at += sizeof kBusWidthDetection;
     }
     return false;
 }
 
-std::string Offset(uint64_t offset) {
-    char text[48];
-    std::snprintf(text, sizeof text, "byte %llu (0x%llX)", static_cast<unsigned long long>(offset),
-                  static_cast<unsigned long long>(offset));
-    return text;
+bool FindBitstream(const Stream& stream, BitstreamInspection& found) {
+    found.order = stream.order;
+    return FindSyncWord(stream, found) || FindLengthCount(stream, found);
 }
 
 std::string Hex32(uint32_t value) {
@@ -153,7 +182,7 @@ std::string Hex32(uint32_t value) {
 const char kCutOrCascaded[] = "the bitstream is cut short, or goes on in the next PROM of a cascade";
 
 void AddSyncWordLines(const BitstreamInspection& found, std::vector<std::string>& lines) {
-    lines.push_back("Bitstream: sync word " + Hex32(kSyncWord) + " at " + Offset(found.syncOffset));
+    lines.push_back("Bitstream: sync word " + Hex32(kSyncWord) + " at " + ByteOffsetText(found.syncOffset));
     lines.push_back("IDCODE: " + (found.idcode ? Hex32(*found.idcode) : std::string("none recognised (no one-word write of one of the maker's IDCODEs)")));
     lines.push_back("Type 2 packets: " +
                     (found.type2Words ? std::to_string(*found.type2Words) + " words" : std::string("none")));
@@ -161,10 +190,10 @@ void AddSyncWordLines(const BitstreamInspection& found, std::vector<std::string>
         lines.push_back(std::string("Packets run past the end of the buffer: ") + kCutOrCascaded);
     } else if (*found.packetsEnd >= found.erasedFrom) {
         lines.push_back("Bitstream length: " + std::to_string(*found.packetsEnd) + " bytes: the packets end at " +
-                        Offset(*found.packetsEnd));
+                        ByteOffsetText(*found.packetsEnd));
     } else {
-        lines.push_back("Packets followed to " + Offset(*found.packetsEnd) +
-                        ", where a word is no packet header; data go on to " + Offset(found.erasedFrom) +
+        lines.push_back("Packets followed to " + ByteOffsetText(*found.packetsEnd) +
+                        ", where a word is no packet header; data go on to " + ByteOffsetText(found.erasedFrom) +
                         ": the bitstream's length is not known");
     }
 }
@@ -181,16 +210,35 @@ void AddLengthCountLines(const BitstreamInspection& found, std::vector<std::stri
     }
 }
 
+std::string BitOrderLine(BitOrder order) {
+    return order == BitOrder::Reversed
+               ? "Bit order: each byte reversed, as the PROM shifts it out"
+               : "Bit order: each byte as the FPGA takes it, not reversed: a PROM programmed from it cannot "
+                 "configure the FPGA";
+}
+
 }  // namespace
+
+std::string ByteOffsetText(uint64_t offset) {
+    char text[48];
+    std::snprintf(text, sizeof text, "byte %llu (0x%llX)", static_cast<unsigned long long>(offset),
+                  static_cast<unsigned long long>(offset));
+    return text;
+}
 
 BitstreamInspection InspectBitstream(const uint8_t* data, uint32_t size) {
     BitstreamInspection found;
     found.bufferBytes = size;
     found.erasedFrom = ErasedFrom(data, size);
-    if (!FindSyncWord(data, size, found)) {
-        FindLengthCount(data, size, found);
+    if (!FindBitstream({data, size, BitOrder::Reversed}, found) && !FindBitstream({data, size, BitOrder::AsTaken}, found)) {
+        found.order = BitOrder::Reversed;
     }
     return found;
+}
+
+bool HoldsOtherBitOrder(const uint8_t* data, uint32_t size) {
+    const BitstreamInspection found = InspectBitstream(data, size);
+    return found.kind != BitstreamKind::None && found.order == BitOrder::AsTaken;
 }
 
 std::vector<std::string> InspectionLines(const BitstreamInspection& inspection) {
@@ -207,10 +255,13 @@ std::vector<std::string> InspectionLines(const BitstreamInspection& inspection) 
                         "the start");
         break;
     }
+    if (inspection.kind != BitstreamKind::None) {
+        lines.insert(lines.begin() + 1, BitOrderLine(inspection.order));
+    }
     if (inspection.erasedFrom == inspection.bufferBytes) {
         lines.push_back("Erased (0xFF) to the end: nothing, the last byte holds data");
     } else {
-        lines.push_back("Erased (0xFF) from " + Offset(inspection.erasedFrom) + " to the end");
+        lines.push_back("Erased (0xFF) from " + ByteOffsetText(inspection.erasedFrom) + " to the end");
     }
     return lines;
 }

@@ -5,7 +5,8 @@
 #include <vector>
 
 // What a buffer holds, seen as an FPGA configuration bitstream: the buffer's bytes reversed
-// (see ReversedBits) are the bitstream as the FPGA takes it. Two kinds are recognised, each by
+// (see ReversedBits) are the bitstream as the FPGA takes it, or, in a buffer that holds it in
+// the other bit order, the bytes as they are. Two kinds are recognised, each by
 // the layout its families' configuration guides describe; anything else is said to be no
 // bitstream, never guessed at.
 //
@@ -20,9 +21,22 @@
 
 enum class BitstreamKind { None, LengthCount, SyncWord };
 
+// How the buffer's bytes hold the bitstream. The PROM must hold each byte reversed; a record
+// file some tools write holds the bytes as the FPGA takes them, the other order, which a
+// programmed part would shift out backwards to an FPGA that never configures.
+enum class BitOrder {
+    Reversed,   // each byte reversed, as the PROM shifts it out
+    AsTaken,    // each byte as the FPGA takes it: the other order
+};
+
 struct BitstreamInspection {
     BitstreamKind kind = BitstreamKind::None;
+    // The order the bitstream was found in: the reversed one is looked for first.
+    BitOrder order = BitOrder::Reversed;
     uint32_t bufferBytes = 0;
+    // The byte where the bitstream's header lies: the sync word's first, or the one that holds
+    // the preamble's first bit.
+    uint32_t headerOffset = 0;
     // The first byte of the 0xFF run that ends the buffer; bufferBytes when the last byte is not
     // 0xFF.
     uint32_t erasedFrom = 0;
@@ -44,8 +58,21 @@ struct BitstreamInspection {
     std::optional<uint64_t> packetsEnd;
 };
 
-// Reads data[0, size), which holds the buffer (bytes as the PROM holds them).
+// Reads data[0, size), which holds the buffer (bytes as the PROM holds them); a bitstream in
+// the other bit order is looked for only where none is found in the reversed one.
 BitstreamInspection InspectBitstream(const uint8_t* data, uint32_t size);
 
-// The lines the station and promtool show for it, the first naming what was found.
+// Whether data[0, size) holds a bitstream in the other bit order (BitOrder::AsTaken).
+bool HoldsOtherBitOrder(const uint8_t* data, uint32_t size);
+
+// What the operator is told of such a buffer, after "The file holds " or "The buffer holds ".
+inline constexpr char kOtherBitOrderText[] =
+    "an FPGA bitstream in the other bit order: each byte as the FPGA takes it, not reversed as the PROM "
+    "shifts it out; a PROM programmed from it cannot configure the FPGA";
+
+// "byte 160 (0xA0)": a place in the buffer as the lines below name it.
+std::string ByteOffsetText(uint64_t offset);
+
+// The lines the station and promtool show for it, the first naming what was found, the second
+// (when it is a bitstream) its bit order.
 std::vector<std::string> InspectionLines(const BitstreamInspection& inspection);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "catalog/device_catalog.h"
+#include "engine/prom_chain.h"
 
 namespace {
 
@@ -34,9 +35,8 @@ std::string TooLargeText(const std::string& fileName, uint64_t bits, uint32_t bu
     text += (part ? "the " + part->name + "'s " : std::string("the buffer's ")) + SizeText(uint64_t{bufferBytes} * 8);
     const std::string types = TypesTakingWhole(bits);
     text += types.empty() ? ": no type of the catalogue takes it whole" : ": types that take it whole are " + types;
-    if (part && part->sizeBits != 0) {
-        const uint64_t parts = (bits + part->sizeBits - 1) / part->sizeBits;
-        text += "; a cascade would need " + std::to_string(parts) + " " + part->name;
+    if (part) {
+        text += "; a cascade would need " + std::to_string(PartsNeeded(*part, (bits + 7) / 8)) + " " + part->name;
     }
     return text;
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "buffer/bitstream_inspection.h"
 #include "buffer/bitstream_refusal.h"
 #include "buffer/record_transfer.h"
 #include "engine/programmer.h"
@@ -98,6 +99,8 @@ void BufferFileCommands::LoadFrom(const std::string& path) {
         Warn("File could not be read: " + loaded.fileError, kLoadWarningCaption);
     } else if (warning != LoadWarning::None && warning != LoadWarning::Truncated) {
         Warn(LoadWarningText(warning), kLoadWarningCaption);
+    } else if (warning == LoadWarning::None && HoldsOtherBitOrder(programmer.buffer.get(), capacity)) {
+        Warn(std::string("The file holds ") + kOtherBitOrderText, kLoadWarningCaption);
     }
 }
 

@@ -40,7 +40,8 @@ public:
     // bitstream file that does not add up or that the part cannot hold, leave the buffer, its
     // lines and the default pattern as they were. Otherwise the buffer holds whatever the file
     // brought in, even when a warning or a read error follows; at most one message is shown: a
-    // truncation before the buffer lines are updated, anything else after. A bitstream file
+    // truncation before the buffer lines are updated, anything else after. A file that loaded
+    // without a warning but holds a bitstream in the other bit order is told as such. A bitstream file
     // leaves the default pattern as it was, since the buffer is never saved in its format.
     void LoadFrom(const std::string& path);
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "buffer/record_extent.h"
 #include "platform/file_handle.h"
 #include "platform/file_replacement.h"
 
@@ -75,9 +76,30 @@ bool CreateBeside(RecordFile& file, const std::filesystem::path& target, RecordF
     return platform::CreateBeside(target.string(), create, temporaryPath) == 0;
 }
 
+// The end of the file's data when they reach beyond the capacity; 0 when they do not.
+uint64_t DataEndBeyond(RecordFile& file, uint32_t capacity, const LoadResult& result) {
+    if (result.bitstream) {
+        return result.bitstream->tooLarge ? (result.bitstream->bits + 7) / 8 : 0;
+    }
+    if (result.count <= capacity && result.status != STATUS_ADDRESS_RANGE) {
+        return 0;
+    }
+    switch (result.format) {
+    case RecordFormat::IntelHex:
+        return IntelHexDataEnd(file);
+    case RecordFormat::SRecord:
+        return SRecordDataEnd(file);
+    default:
+        return result.count;   // a binary file: its length
+    }
+}
+
 // Reads the file in result.format, closes it and sets the rest of the result.
 void ReadOpenFile(RecordFile& file, uint8_t* data, uint32_t capacity, LoadResult& result) {
     ReadInFormat(file, data, capacity, result);
+    if (const uint64_t end = DataEndBeyond(file, capacity, result); end > capacity) {
+        result.dataEnd = end;
+    }
     file.Close();
     result.fileError = file.ErrorText();
     if (result.count > capacity) {

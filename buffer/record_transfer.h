@@ -31,6 +31,10 @@ struct LoadResult {
     LoadWarning warning = LoadWarning::None;
     std::string fileError;                        // an error of the file layer, named; empty when none
     std::optional<BitstreamRead> bitstream;       // what the reader of a bitstream file found
+    // When the file's data reach beyond the buffer (a longer binary file, records with data at
+    // or past the capacity, a bitstream larger than the buffer): the end of the highest address
+    // it gives data for, that is, the buffer the file would need. 0 when they do not.
+    uint64_t dataEnd = 0;
     // A bitstream file that must be refused whole (see BitstreamRefusal); nothing was stored.
     bool BitstreamRefused() const { return bitstream && (!bitstream->problem.empty() || bitstream->tooLarge); }
     // Read whole without a single data byte (a text file named .mcs, an empty file): such a

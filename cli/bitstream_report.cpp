@@ -1,6 +1,7 @@
 #include "cli/bitstream_report.h"
 
 #include "buffer/bitstream_inspection.h"
+#include "buffer/chain_inspection.h"
 
 namespace cli {
 namespace {
@@ -40,19 +41,42 @@ JsonObject InspectionObject(const BitstreamInspection& found) {
     }
     if (found.kind != BitstreamKind::None) {
         object.AddBool("runs_past_end", found.runsPastEnd);
+        object.AddText("bit_order", found.order == BitOrder::Reversed ? "reversed" : "as_taken");
     }
+    return object;
+}
+
+// Parts counted from 1, as the lines name them.
+JsonObject ChainObject(const ChainInspection& found) {
+    JsonObject object;
+    const auto part = [](const std::optional<size_t>& index) {
+        return index ? std::optional<uint64_t>(*index + 1) : std::nullopt;
+    };
+    AddOptionalNumber(object, "start_part", part(found.startPart));
+    AddOptionalNumber(object, "end", found.end);
+    AddOptionalNumber(object, "data_past_end", found.dataPastEnd);
     return object;
 }
 
 }  // namespace
 
-void ShowInspection(const uint8_t* data, uint32_t size, const Console& console) {
-    const BitstreamInspection found = InspectBitstream(data, size);
+void ShowInspection(const uint8_t* data, uint32_t size, const PromChain& chain, const Console& console) {
+    const bool acrossParts = chain.PartCount() > 1;
+    const ChainInspection across = acrossParts ? InspectChain(chain, data) : ChainInspection{};
+    const BitstreamInspection found = acrossParts ? across.bitstream : InspectBitstream(data, size);
     for (const std::string& line : InspectionLines(found)) {
         console.out << line << '\n';
     }
+    if (acrossParts) {
+        for (const std::string& line : ChainInspectionLines(chain, across)) {
+            console.out << line << '\n';
+        }
+    }
     if (console.report) {
         console.report->Fields().AddObject("bitstream", InspectionObject(found));
+        if (acrossParts) {
+            console.report->Fields().AddObject("chain", ChainObject(across));
+        }
     }
 }
 

@@ -7,7 +7,8 @@
 #include <filesystem>
 #include <string_view>
 
-#include "cli/device_names.h"
+#include "catalog/device_names.h"
+#include "cli/part_file_names.h"
 #include "cli/standard_streams.h"
 #include "platform/file_handle.h"
 
@@ -18,7 +19,8 @@ struct CommandSpec {
     const char* name;
     Command command;
     size_t fileCount;
-    const char* fileNames;   // how the usage error names the files
+    const char* fileNames;    // how the usage error names the files
+    bool moreFiles = false;   // takes any number of files past fileCount
 };
 
 constexpr CommandSpec kCommands[] = {
@@ -34,10 +36,12 @@ constexpr CommandSpec kCommands[] = {
     {"program", Command::Program, 1, "FILE"},
     {"verify", Command::Verify, 1, "FILE"},
     {"produce", Command::Produce, 1, "IMAGE"},
+    {"split", Command::Split, 2, "IMAGE and OUT"},
+    {"join", Command::Join, 2, "the part files and OUT", true},
 };
 
 enum class OptionGroup {
-    Station, PartType, BufferSize, From, OptionBits, Production, Json, StreamFormat, Force, ReadPart
+    Station, PartType, BufferSize, Chain, From, OptionBits, Production, Json, StreamFormat, Force, ReadPart, SwapBits
 };
 
 struct OptionSpec {
@@ -54,6 +58,7 @@ constexpr OptionSpec kOptions[] = {
     {"--fault", true, OptionGroup::Station},
     {"--device", true, OptionGroup::PartType},
     {"--size", true, OptionGroup::BufferSize},
+    {"--chain", true, OptionGroup::Chain},
     {"--from", true, OptionGroup::From},
     {"--reset", true, OptionGroup::OptionBits},
     {"--busy", true, OptionGroup::OptionBits},
@@ -64,6 +69,7 @@ constexpr OptionSpec kOptions[] = {
     {"--format", true, OptionGroup::StreamFormat},
     {"--force", false, OptionGroup::Force},
     {"--read", false, OptionGroup::ReadPart},
+    {"--swap-bits", false, OptionGroup::SwapBits},
 };
 
 struct GivenOption {
@@ -92,10 +98,19 @@ bool GroupAllowed(OptionGroup group, Command command) {
     case OptionGroup::BufferSize:
         return command == Command::Convert || command == Command::Checksum || command == Command::Dump ||
                command == Command::Inspect;
+    case OptionGroup::Chain:
+        // Every command with a buffer size, the part commands that take a file or make one, and
+        // the two that cut and join a chain's files.
+        return GroupAllowed(OptionGroup::PartType, command) || command == Command::Program ||
+               command == Command::Verify || command == Command::Read || command == Command::Blank ||
+               command == Command::Split || command == Command::Join;
     case OptionGroup::From:
         return command == Command::Dump;
-    case OptionGroup::OptionBits:
+    case OptionGroup::SwapBits:
+        return command == Command::Convert;
     case OptionGroup::Force:
+        return command == Command::Program || command == Command::Produce || command == Command::Split;
+    case OptionGroup::OptionBits:
         return command == Command::Program || command == Command::Produce;
     case OptionGroup::Production:
         return command == Command::Produce;
@@ -107,7 +122,7 @@ bool GroupAllowed(OptionGroup group, Command command) {
         // The commands that read or write a record file.
         return command == Command::Read || command == Command::Convert || command == Command::Checksum ||
                command == Command::Dump || command == Command::Inspect || command == Command::Program ||
-               command == Command::Verify;
+               command == Command::Verify || command == Command::Split || command == Command::Join;
     }
     return false;
 }
@@ -266,8 +281,17 @@ bool ApplyOption(const GivenOption& option, CommandLine& line, std::string& erro
         if (type) {
             line.bufferSize = type->sizeBits / 8;
             line.deviceType = type;
+            line.chain = PromChain(*type, 1);
         }
         return type != nullptr;
+    }
+    if (name == "--chain") {
+        if (!ParseChain(value, DeviceCatalog::Standard(), line.chain, error)) {
+            return false;
+        }
+        line.bufferSize = line.chain.BufferBytes();
+        line.deviceType = line.chain.PartCount() == 1 ? line.chain.Slot(0).type : nullptr;
+        return true;
     }
     if (name == "--size") {
         if (!ParseNumber(value, line.bufferSize) || line.bufferSize == 0 || line.bufferSize > kMaxBufferSize) {
@@ -308,6 +332,10 @@ bool ApplyOption(const GivenOption& option, CommandLine& line, std::string& erro
     }
     if (name == "--read") {
         line.readPart = true;
+        return true;
+    }
+    if (name == "--swap-bits") {
+        line.swapBits = true;
         return true;
     }
     if (name == "--format") {
@@ -389,26 +417,93 @@ bool CheckChipFileStandsAlone(const CommandLine& line, std::string& error) {
     return true;
 }
 
-// A file the command writes that is the file it reads: a production log would be appended to the
+// The files a command writes, and the files it reads.
+void WrittenAndRead(const CommandLine& line, std::vector<std::string>& written, std::vector<std::string>& read) {
+    switch (line.command) {
+    case Command::Produce:
+        if (!line.logFile.empty()) {
+            written = {line.logFile};
+            read = {line.files[0]};
+        }
+        return;
+    case Command::Convert:
+        written = {line.files[1]};
+        read = {line.files[0]};
+        return;
+    case Command::Split:
+        for (size_t number = 1; number <= line.chain.PartCount(); ++number) {
+            written.push_back(PartFileName(line.files[1], number));
+        }
+        read = {line.files[0]};
+        return;
+    case Command::Join:
+        written = {line.files.back()};
+        read.assign(line.files.begin(), line.files.end() - 1);
+        return;
+    default:
+        return;
+    }
+}
+
+// A file the command writes that is a file it reads: a production log would be appended to the
 // image, and a conversion would replace its input with what it made of it, losing whatever did
 // not fit the buffer or did not load.
 bool CheckOutputIsNotTheInput(const CommandLine& line, std::string& error) {
-    const bool logged = line.command == Command::Produce && !line.logFile.empty();
-    if (!logged && line.command != Command::Convert) {
-        return true;
+    std::vector<std::string> written;
+    std::vector<std::string> read;
+    WrittenAndRead(line, written, read);
+    for (const std::string& output : written) {
+        if (IsStandardStream(output)) {
+            continue;
+        }
+        for (const std::string& input : read) {
+            const bool outputIsInput =
+                IsStandardStream(input) ? platform::DescriptorOpensFile(STDIN_FILENO, output) : SameFile(input, output);
+            if (outputIsInput) {
+                const bool logged = line.command == Command::Produce;
+                error = output + " is the input file: give the " + (logged ? "log" : "output") + " another file";
+                return false;
+            }
+        }
     }
-    const std::string& input = line.files[0];
-    const std::string& output = logged ? line.logFile : line.files[1];
-    if (IsStandardStream(output)) {
-        return true;
+    return true;
+}
+
+// --chain and what goes with it: a chain in place of a size, the chain the two chain commands
+// need, one file per part for join, and the part-by-part walk that is not built yet.
+bool CheckChain(const std::vector<GivenOption>& options, const CommandLine& line, std::string& error) {
+    const bool chainGiven = Given(options, "--chain");
+    for (const char* other : {"--device", "--size"}) {
+        if (chainGiven && Given(options, other)) {
+            error = std::string("give either --chain or ") + other + ", not both";
+            return false;
+        }
     }
-    const bool outputIsInput =
-        IsStandardStream(input) ? platform::DescriptorOpensFile(STDIN_FILENO, output) : SameFile(input, output);
-    if (!outputIsInput) {
-        return true;
+    const bool cutsOrJoins = line.command == Command::Split || line.command == Command::Join;
+    if (cutsOrJoins && !chainGiven) {
+        error = std::string(CommandName(line.command)) + " needs --chain TYPES: the parts of the cascade, in order";
+        return false;
     }
-    error = output + " is the input file: give the " + (logged ? "log" : "output") + " another file";
-    return false;
+    if (line.command == Command::Join && line.files.size() - 1 != line.chain.PartCount()) {
+        const size_t given = line.files.size() - 1;
+        error = "join takes one file per part, then OUT: the chain has " + std::to_string(line.chain.PartCount()) +
+                " parts, and " + std::to_string(given) + (given == 1 ? " part file was given" : " part files were given");
+        return false;
+    }
+    const std::vector<std::string> oneFileEach(line.files.begin() + (line.command == Command::Split ? 1 : 0),
+                                               line.files.end() - (line.command == Command::Join ? 1 : 0));
+    if (cutsOrJoins && std::any_of(oneFileEach.begin(), oneFileEach.end(), IsStandardStream)) {
+        error = std::string(CommandName(line.command)) + " has a file for each part: name them, not '-'";
+        return false;
+    }
+    if (UsesStation(line) && line.chain.PartCount() > 1) {
+        error = std::string(CommandName(line.command)) + (line.readPart ? " --read" : "") + " --chain with " +
+                std::to_string(line.chain.PartCount()) +
+                " parts is not built yet: work on one part at a time ('promtool split' cuts an image into the "
+                "parts' files, 'promtool join' puts the files of parts read together)";
+        return false;
+    }
+    return true;
 }
 
 // What no single option can tell: options that go together or exclude each other.
@@ -420,7 +515,10 @@ bool CheckCombination(const std::vector<GivenOption>& options, CommandLine& line
     if (!CheckInspectSource(options, line, error)) {
         return false;
     }
-    const bool sizeGiven = Given(options, "--device") || Given(options, "--size");
+    if (!CheckChain(options, line, error)) {
+        return false;
+    }
+    const bool sizeGiven = Given(options, "--device") || Given(options, "--size") || Given(options, "--chain");
     if (GroupAllowed(OptionGroup::BufferSize, line.command) && !UsesStation(line) && !sizeGiven) {
         error = "give the buffer size with --device NAME or --size BYTES";
         return false;
@@ -506,7 +604,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& into, s
     into.files.assign(words.begin() + 1, words.end());
     // inspect --read reads the part in place of a file.
     const size_t fileCount = into.command == Command::Inspect && Given(options, "--read") ? 0 : spec->fileCount;
-    if (into.files.size() > fileCount) {
+    if (into.files.size() > fileCount && !spec->moreFiles) {
         error = "unexpected argument '" + into.files[fileCount] + "'";
         return false;
     }

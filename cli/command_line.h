@@ -6,12 +6,13 @@
 
 #include "buffer/record_transfer.h"
 #include "catalog/prom_device.h"
+#include "engine/prom_chain.h"
 #include "sim/simulated_programmer.h"
 
 namespace cli {
 
 enum class Command {
-    Devices, Ports, Identify, Blank, Read, Convert, Checksum, Dump, Inspect, Program, Verify, Produce
+    Devices, Ports, Identify, Blank, Read, Convert, Checksum, Dump, Inspect, Program, Verify, Produce, Split, Join
 };
 
 // What the simulator lets go wrong in a rehearsal: from the start, or after a number of register
@@ -43,17 +44,20 @@ struct CommandLine {
     bool version = false;
     Command command = Command::Devices;
     StationChoice station;
-    std::vector<std::string> files;   // the command's FILE, or IN and OUT
-    uint32_t bufferSize = 0;          // from --device or --size
+    std::vector<std::string> files;   // the command's FILE, or IN and OUT, or the part files and OUT
+    uint32_t bufferSize = 0;          // from --device, --chain or --size
+    // The parts the buffer is for: --chain's, or the one of --device; empty for --size.
+    PromChain chain;
     uint32_t dumpFrom = 0;
     OptionBitChoices optionBits;
-    const PromDevice* deviceType = nullptr;   // from --device
+    const PromDevice* deviceType = nullptr;   // from --device, or a --chain of one part
     std::string logFile;                      // produce: the CSV log, appended to
     uint32_t partCount = 0;                   // produce: parts to do; 0 until the operator stops
     bool json = false;                                   // --json
     RecordFormat streamFormat = RecordFormat::Unknown;   // --format: the format of "-"
     bool force = false;                                  // --force: program an image that loaded with a warning
     bool readPart = false;                               // inspect --read: the part instead of a file
+    bool swapBits = false;                               // convert --swap-bits: write the other bit order
 };
 
 // The largest buffer --size accepts: well above the largest part.

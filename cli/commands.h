@@ -17,14 +17,15 @@ int RunPorts(const Console& console);
 
 // On the part in the programmer.
 int RunIdentify(Programmer& programmer, const Console& console);
-int RunBlank(Programmer& programmer, const Console& console);
-int RunRead(Programmer& programmer, const std::string& file, const Console& console);
-// `force`: program an image that loaded with a warning as it loaded.
+// `chain`: --chain of one part, which refuses a part of another type (see IdentifyPart).
+int RunBlank(Programmer& programmer, const Console& console, const PromChain& chain = PromChain());
+int RunRead(Programmer& programmer, const std::string& file, const Console& console, const PromChain& chain = PromChain());
+// `force`: program an image that loaded with a warning, or holds the other bit order, as it loaded.
 int RunProgram(Programmer& programmer, const std::string& file, const OptionBitChoices& optionBits, bool force,
-               const Console& console);
-int RunVerify(Programmer& programmer, const std::string& file, const Console& console);
+               const Console& console, const PromChain& chain = PromChain());
+int RunVerify(Programmer& programmer, const std::string& file, const Console& console, const PromChain& chain = PromChain());
 // Reads the part and tells what bitstream it holds.
-int RunInspectPart(Programmer& programmer, const Console& console);
+int RunInspectPart(Programmer& programmer, const Console& console, const PromChain& chain = PromChain());
 // A production run: one part after another from the station, until the count or the operator ends it.
 int RunProduce(const CommandLine& line, Station& station, const Console& console);
 
@@ -34,5 +35,10 @@ int RunChecksum(const CommandLine& line, const Console& console);
 int RunDump(const CommandLine& line, const Console& console);
 // Tells what bitstream the buffer holds once the file is loaded.
 int RunInspect(const CommandLine& line, const Console& console);
+
+// A chain's files: one record file for the whole chain cut into a file per part, each from
+// address 0 (OUT-1.mcs, OUT-2.mcs, ...), and a file per part joined into one.
+int RunSplit(const CommandLine& line, const Console& console);
+int RunJoin(const CommandLine& line, const Console& console);
 
 }  // namespace cli

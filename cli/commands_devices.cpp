@@ -1,7 +1,7 @@
 #include <cstdio>
 
 #include "cli/commands.h"
-#include "cli/device_names.h"
+#include "catalog/device_names.h"
 
 namespace cli {
 namespace {

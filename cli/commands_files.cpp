@@ -1,39 +1,39 @@
-#include <algorithm>
-
+#include "buffer/bitstream_file.h"
+#include "buffer/bitstream_inspection.h"
 #include "buffer/buffer_checksum.h"
 #include "buffer/buffer_lines.h"
 #include "cli/bitstream_report.h"
 #include "cli/commands.h"
 #include "cli/image_files.h"
-#include "platform/large_buffer.h"
 
 namespace cli {
 namespace {
-
-// A buffer of the command line's size, as the station's buffer is before a load.
-platform::LargeBuffer ErasedBuffer(const CommandLine& line) {
-    platform::LargeBuffer buffer(line.bufferSize);
-    std::fill_n(buffer.data(), line.bufferSize, uint8_t{0xFF});
-    return buffer;
-}
-
-// Success, or the status that says the file loaded with a warning.
-int LoadedStatus(LoadOutcome outcome) {
-    return outcome == LoadOutcome::LoadedWithWarning ? kExitLoadWarning : kExitSuccess;
-}
 
 // Loads the command's file into an erased buffer, names the design a bitstream file gives, and
 // shows `show` of the buffer.
 template <typename Show>
 int ShowLoadedFile(const CommandLine& line, const Console& console, Show show) {
-    const platform::LargeBuffer buffer = ErasedBuffer(line);
-    const LoadedImage loaded = LoadImage(line.files[0], buffer.data(), line.bufferSize, line.deviceType, console);
+    const platform::LargeBuffer buffer = ErasedBuffer(line.bufferSize);
+    const LoadedImage loaded = LoadImage(line.files[0], buffer.data(), line.bufferSize, LoadTarget(line.chain), console);
     if (loaded.outcome == LoadOutcome::Failed) {
         return kExitFailed;
     }
     ShowDesign(loaded.design, console);
     show(buffer.data());
-    return LoadedStatus(loaded.outcome);
+    return LoadedStatus(loaded);
+}
+
+// Where a part's slice begins, within the dump's line that holds it.
+void ShowPartStartsIn(const PromChain& chain, uint32_t lineOffset, const Console& console) {
+    if (chain.PartCount() < 2) {
+        return;
+    }
+    for (size_t index = 0; index < chain.PartCount(); ++index) {
+        const uint32_t first = chain.Slot(index).first;
+        if (first >= lineOffset && first < lineOffset + kBufferLineBytes) {
+            console.out << "-- " << chain.PartLabel(index) << " from " << ByteOffsetText(first) << '\n';
+        }
+    }
 }
 
 }  // namespace
@@ -44,18 +44,28 @@ int RunConvert(const CommandLine& line, const Console& console) {
     if (!CheckLoadName(in, console) || !CheckSaveName(out, console)) {
         return kExitFailed;
     }
-    const platform::LargeBuffer buffer = ErasedBuffer(line);
-    const LoadOutcome loaded = LoadImage(in, buffer.data(), line.bufferSize, line.deviceType, console).outcome;
-    if (loaded == LoadOutcome::Failed || !SaveImage(out, buffer.data(), line.bufferSize, console)) {
+    const platform::LargeBuffer buffer = ErasedBuffer(line.bufferSize);
+    // A file turned to the other bit order is not warned of for the order it comes in.
+    const LoadedImage loaded =
+        LoadImage(in, buffer.data(), line.bufferSize, LoadTarget(line.chain, std::nullopt, !line.swapBits), console);
+    if (loaded.outcome == LoadOutcome::Failed) {
+        return kExitFailed;
+    }
+    if (line.swapBits) {
+        ReverseBitsOfEachByte(buffer.data(), line.bufferSize);
+    }
+    if (!SaveImage(out, buffer.data(), line.bufferSize, console)) {
         return kExitFailed;
     }
     ShowChecksum(BufferChecksum(buffer.data(), line.bufferSize), console);
+    ShowSliceChecksums(line.chain, buffer.data(), console);
     return LoadedStatus(loaded);
 }
 
 int RunChecksum(const CommandLine& line, const Console& console) {
     return ShowLoadedFile(line, console, [&](const uint8_t* data) {
         ShowChecksum(BufferChecksum(data, line.bufferSize), console);
+        ShowSliceChecksums(line.chain, data, console);
     });
 }
 
@@ -64,6 +74,7 @@ int RunDump(const CommandLine& line, const Console& console) {
         // Lines start where the viewer's do, on multiples of 16: from the line holding the offset.
         const uint32_t first = line.dumpFrom - line.dumpFrom % kBufferLineBytes;
         for (uint32_t offset = first; offset < line.bufferSize; offset += kBufferLineBytes) {
+            ShowPartStartsIn(line.chain, offset, console);
             console.out << BufferLine(data, line.bufferSize, offset) << '\n';
         }
     });
@@ -71,7 +82,7 @@ int RunDump(const CommandLine& line, const Console& console) {
 
 int RunInspect(const CommandLine& line, const Console& console) {
     return ShowLoadedFile(line, console,
-                          [&](const uint8_t* data) { ShowInspection(data, line.bufferSize, console); });
+                          [&](const uint8_t* data) { ShowInspection(data, line.bufferSize, line.chain, console); });
 }
 
 }  // namespace cli

@@ -23,8 +23,8 @@ int RunIdentify(Programmer& programmer, const Console& console) {
     return kExitSuccess;
 }
 
-int RunBlank(Programmer& programmer, const Console& console) {
-    if (!IdentifyPart(programmer, console)) {
+int RunBlank(Programmer& programmer, const Console& console, const PromChain& chain) {
+    if (!IdentifyPart(programmer, console, chain)) {
         return kExitFailed;
     }
     const BlankVerdict verdict = CheckBlank(programmer);

@@ -19,14 +19,14 @@ int Tell(const Verdict& verdict, const Console& console) {
 }  // namespace
 
 int RunProgram(Programmer& programmer, const std::string& file, const OptionBitChoices& optionBits, bool force,
-               const Console& console) {
-    if (!CheckLoadName(file, console) || !IdentifyPart(programmer, console)) {
+               const Console& console, const PromChain& chain) {
+    if (!CheckLoadName(file, console) || !IdentifyPart(programmer, console, chain)) {
         return kExitFailed;
     }
     if (!CheckOptionBitsFit(*programmer.currentDevice, optionBits, console)) {
         return kExitUsage;
     }
-    if (!LoadPartImage(programmer, *programmer.currentDevice, file, kNotProgrammedUnforced, console, force)) {
+    if (!LoadPartImage(programmer, *programmer.currentDevice, file, kNotProgrammedUnforced, console, force, !force)) {
         return kExitFailed;
     }
     const uint32_t options = OptionsWord(optionBits);
@@ -40,8 +40,8 @@ int RunProgram(Programmer& programmer, const std::string& file, const OptionBitC
     return Tell(programmed, console);
 }
 
-int RunVerify(Programmer& programmer, const std::string& file, const Console& console) {
-    if (!CheckLoadName(file, console) || !IdentifyPart(programmer, console) ||
+int RunVerify(Programmer& programmer, const std::string& file, const Console& console, const PromChain& chain) {
+    if (!CheckLoadName(file, console) || !IdentifyPart(programmer, console, chain) ||
         !LoadPartImage(programmer, *programmer.currentDevice, file, "the PROM was not compared", console)) {
         return kExitFailed;
     }

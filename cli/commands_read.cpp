@@ -5,9 +5,9 @@
 
 namespace cli {
 
-int RunRead(Programmer& programmer, const std::string& file, const Console& console) {
+int RunRead(Programmer& programmer, const std::string& file, const Console& console, const PromChain& chain) {
     // A name that selects no format is refused before the part is read.
-    if (!CheckSaveName(file, console) || !IdentifyPart(programmer, console)) {
+    if (!CheckSaveName(file, console) || !IdentifyPart(programmer, console, chain)) {
         return kExitFailed;
     }
     programmer.ReadPart();
@@ -23,8 +23,8 @@ int RunRead(Programmer& programmer, const std::string& file, const Console& cons
     return kExitSuccess;
 }
 
-int RunInspectPart(Programmer& programmer, const Console& console) {
-    if (!IdentifyPart(programmer, console)) {
+int RunInspectPart(Programmer& programmer, const Console& console, const PromChain& chain) {
+    if (!IdentifyPart(programmer, console, chain)) {
         return kExitFailed;
     }
     programmer.ReadPart();
@@ -32,7 +32,7 @@ int RunInspectPart(Programmer& programmer, const Console& console) {
         console.Error(programmer.failureText + ": nothing was inspected");
         return kExitFailed;
     }
-    ShowInspection(programmer.buffer.get(), programmer.GetBufferLength(), console);
+    ShowInspection(programmer.buffer.get(), programmer.GetBufferLength(), PromChain(), console);
     return kExitSuccess;
 }
 

@@ -33,13 +33,17 @@ JsonObject PartObject(const Programmer& programmer) {
 
 }  // namespace
 
-bool IdentifyPart(Programmer& programmer, const Console& console) {
+bool IdentifyPart(Programmer& programmer, const Console& console, const PromChain& chain) {
     const std::string failure = IdentifyPartFailure(programmer);
     if (!failure.empty()) {
         console.Error(failure);
         return false;
     }
     ReportPart(programmer, console);
+    if (chain.PartCount() == 1 && programmer.currentDevice->name != chain.Slot(0).type->name) {
+        console.Error(chain.WrongTypeText(*programmer.currentDevice, 0));
+        return false;
+    }
     return true;
 }
 
@@ -93,9 +97,14 @@ uint32_t OptionsWord(const OptionBitChoices& optionBits) {
 }
 
 bool LoadPartImage(Programmer& programmer, const PromDevice& partType, const std::string& file,
-                   const std::string& refusal, const Console& console, bool takeWarned) {
-    LoadOutcome outcome =
-        LoadImage(file, programmer.buffer.get(), programmer.GetBufferLength(), &partType, console).outcome;
+                   const std::string& refusal, const Console& console, bool takeWarned, bool refuseOtherBitOrder) {
+    const LoadedImage loaded =
+        LoadImage(file, programmer.buffer.get(), programmer.GetBufferLength(), LoadTarget(PromChain(partType, 1)), console);
+    LoadOutcome outcome = loaded.outcome;
+    if (outcome != LoadOutcome::Failed && loaded.otherBitOrder && refuseOtherBitOrder) {
+        console.Error(file + " holds a bitstream in the other bit order: " + refusal);
+        return false;
+    }
     if (outcome == LoadOutcome::LoadedWithWarning && takeWarned) {
         outcome = LoadOutcome::Loaded;
     }

@@ -141,7 +141,8 @@ bool ProductionRun::TakeType(const PromDevice& partType) {
         endStatus = kExitFailed;
         return false;
     }
-    if (!LoadPartImage(programmer, partType, job.imageFile, kNoPartProgrammedUnforced, console, job.force)) {
+    if (!LoadPartImage(programmer, partType, job.imageFile, kNoPartProgrammedUnforced, console, job.force,
+                       !job.force)) {
         endStatus = kExitFailed;
         return false;
     }

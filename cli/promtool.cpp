@@ -33,15 +33,15 @@ int RunOnPart(const CommandLine& line, Programmer& programmer, const Console& co
     case Command::Identify:
         return RunIdentify(programmer, console);
     case Command::Blank:
-        return RunBlank(programmer, console);
+        return RunBlank(programmer, console, line.chain);
     case Command::Read:
-        return RunRead(programmer, line.files[0], console);
+        return RunRead(programmer, line.files[0], console, line.chain);
     case Command::Program:
-        return RunProgram(programmer, line.files[0], line.optionBits, line.force, console);
+        return RunProgram(programmer, line.files[0], line.optionBits, line.force, console, line.chain);
     case Command::Verify:
-        return RunVerify(programmer, line.files[0], console);
+        return RunVerify(programmer, line.files[0], console, line.chain);
     case Command::Inspect:
-        return RunInspectPart(programmer, console);
+        return RunInspectPart(programmer, console, line.chain);
     default:
         return kExitUsage;
     }
@@ -97,6 +97,10 @@ int RunFileCommand(const CommandLine& line, const Console& console) {
         return RunDump(line, console);
     case Command::Inspect:
         return RunInspect(line, console);
+    case Command::Split:
+        return RunSplit(line, console);
+    case Command::Join:
+        return RunJoin(line, console);
     default:
         return kExitUsage;
     }

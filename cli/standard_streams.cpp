@@ -47,7 +47,8 @@ bool WritesStandardOutput(const CommandLine& line) {
     const auto written = [&line](size_t index) {
         return line.files.size() > index && IsStandardStream(line.files[index]);
     };
-    return (line.command == Command::Read && written(0)) || (line.command == Command::Convert && written(1));
+    return (line.command == Command::Read && written(0)) || (line.command == Command::Convert && written(1)) ||
+           (line.command == Command::Join && written(line.files.size() - 1));
 }
 
 bool ReservesStandardOutput(const std::vector<std::string>& args) {

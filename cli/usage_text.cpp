@@ -32,6 +32,8 @@ Commands on the PROM in the programmer (each checks the programmer and identifie
 
 Commands on files (the buffer is 0xFF before the file is loaded):
   convert IN OUT (--device NAME | --size BYTES)        load IN, save it as OUT, show the checksum
+                  --swap-bits: save each byte's bits reversed, the other bit order (mends a file
+                  that holds the bitstream's bytes as the FPGA takes them)
   checksum FILE (--device NAME | --size BYTES)         show the buffer's checksum
   dump FILE (--device NAME | --size BYTES) [--from OFFSET]
                   show the buffer in lines of 16 bytes, from the line holding OFFSET
@@ -41,7 +43,27 @@ Commands on files (the buffer is 0xFF before the file is loaded):
                   the erased end begins; whether the bitstream runs past the buffer's end.
                   Anything else is "No bitstream".
   checksum, dump and inspect also show the design name, FPGA part, date and time of a
-  bitstream file (bit, rbt).
+  bitstream file (bit, rbt). A file that holds a bitstream in the other bit order (each byte
+  as the FPGA takes it) is told with a warning wherever it loads; program and produce refuse
+  it unless --force.
+
+Cascades (PROMs in a chain, each part's /CEO enabling the next, one bitstream cut into their
+slices in chain order):
+  --chain TYPES   the chain's types in order, each optionally with *COUNT: XC17V16,XC17V08 or
+                  XC17256D*3 (at most 64 parts). The buffer is the sum of the parts' sizes and
+                  loads from and saves to one file with addresses from 0. convert, checksum,
+                  dump and inspect take it in place of --device or --size (checksum and convert
+                  also show each part's slice and checksum; inspect tells where the bitstream
+                  ends across the parts and whether they seem out of order). --chain NAME, one
+                  part, is --device NAME; program, verify, read, blank, produce and inspect
+                  --read take only such a chain so far, and refuse a part of another type.
+  split IMAGE OUT --chain TYPES [--force]
+                  load IMAGE into the chain's buffer and write each part's slice to a file of
+                  its own, from address 0: OUT-1.mcs, OUT-2.mcs, ... (the format from OUT's
+                  name); refused where one of those files exists, unless --force
+  join PART-FILE... OUT --chain TYPES
+                  one file per part, in chain order, joined into OUT; a part file larger than
+                  its part is refused
 
 File formats, chosen by the last three letters of the name: mcs and hex (Intel Hex),
 exo (Motorola S-record), bin (binary); for loading only, bit and rbt (FPGA bitstream files:

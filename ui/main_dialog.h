@@ -118,6 +118,9 @@ private:
     // False when an identification emptied a buffer that held a file or a read, and the operator
     // does not agree to program it empty (the option bits alone).
     bool MayProgramEmptyBuffer();
+    // False when the buffer holds a bitstream in the other bit order and the operator does not
+    // agree to program it so.
+    bool MayProgramOtherBitOrder();
     // Checks that the part can take the buffer, runs ProgramDevice with `options` and tells the
     // operator how it went. False when programming ran and failed (the part may have changed).
     bool ProgramAndReport(uint32_t options);

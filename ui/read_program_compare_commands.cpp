@@ -1,3 +1,4 @@
+#include "buffer/bitstream_inspection.h"
 #include "engine/programmer.h"
 #include "engine/verdicts.h"
 #include "platform/clock.h"
@@ -52,7 +53,7 @@ void MainDialog::OnProgramProm() {
     ui->expressOutputLine->setText(" ");
     SetOptionButtonsEnabled(false);
 
-    if (!ProgrammerAnswers() || !ConfirmDeviceToProgram() || !MayProgramEmptyBuffer()) {
+    if (!ProgrammerAnswers() || !ConfirmDeviceToProgram() || !MayProgramEmptyBuffer() || !MayProgramOtherBitOrder()) {
         ReEnableCommands();
         return;
     }
@@ -88,6 +89,15 @@ bool MainDialog::MayProgramEmptyBuffer() {
                                             "). Program the PROM anyway? Its data stay erased; only the option bits "
                                             "are programmed.",
                                         "Empty Buffer", MessageIcon::Exclamation,
+                                        MessageButtons::YesNoDefaultNo) == MessageAnswer::Yes;
+}
+
+bool MainDialog::MayProgramOtherBitOrder() {
+    // A one-time part programmed so never configures the FPGA.
+    return !HoldsOtherBitOrder(programmer.buffer.get(), programmer.GetBufferLength()) ||
+           operatorServices.ShowMessage(std::string("The buffer holds ") + kOtherBitOrderText +
+                                            ". Program the PROM anyway?",
+                                        "Bit Order", MessageIcon::Exclamation,
                                         MessageButtons::YesNoDefaultNo) == MessageAnswer::Yes;
 }
 

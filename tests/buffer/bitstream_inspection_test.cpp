@@ -88,6 +88,29 @@ TEST(BitstreamInspection, RecognisesBothKindsByTheirLayoutAndNothingElse) {
         const std::vector<std::string> lines = InspectionLines(found);
         EXPECT_NE(std::find(lines.begin(), lines.end(), bitstream.line), lines.end()) << testing::PrintToString(lines);
         EXPECT_EQ(lines.front().rfind("No bitstream", 0) == 0, bitstream.kind == BitstreamKind::None);
+        EXPECT_EQ(found.order, BitOrder::Reversed);
+    }
+}
+
+// The same buffers with each byte as the FPGA takes it, as some tools write their files: found
+// alike, and told to be in the other bit order.
+TEST(BitstreamInspection, FindsEachKindInTheOtherBitOrderAndSaysSo) {
+    for (const BitstreamCase& bitstream : kBitstreamCases) {
+        SCOPED_TRACE(bitstream.what);
+        const Bytes asTaken = Reversed(bitstream.buffer);
+        const auto size = static_cast<uint32_t>(asTaken.size());
+        const BitstreamInspection found = InspectBitstream(asTaken.data(), size);
+        EXPECT_EQ(found.kind, bitstream.kind);
+        EXPECT_EQ(found.lengthCountBits, bitstream.lengthCountBits);
+        EXPECT_EQ(found.packetsEnd, bitstream.packetsEnd);
+        EXPECT_EQ(found.idcode, bitstream.idcode);
+        const bool isBitstream = bitstream.kind != BitstreamKind::None;
+        EXPECT_EQ(HoldsOtherBitOrder(asTaken.data(), size), isBitstream);
+        EXPECT_FALSE(HoldsOtherBitOrder(bitstream.buffer.data(), size));
+        const std::vector<std::string> lines = InspectionLines(found);
+        const std::string orderLine = "Bit order: each byte as the FPGA takes it, not reversed: a PROM programmed "
+                                      "from it cannot configure the FPGA";
+        EXPECT_EQ(lines.size() > 1 && lines[1] == orderLine, isBitstream) << testing::PrintToString(lines);
     }
 }
 

@@ -50,7 +50,8 @@ TEST_F(BitstreamCommandTest, InspectTellsWhatAFileAndThePartHold) {
     const std::string bit = WriteFile("design.bit", DesignBitFile(SyncWordBitstream(16)));
     std::vector<std::string> lines = kDesignLines;
     for (const char* line :
-         {"Bitstream: sync word 0xAA995566 at byte 48 (0x30)", "IDCODE: 0x03631093", "Type 2 packets: 16 words",
+         {"Bitstream: sync word 0xAA995566 at byte 48 (0x30)", "Bit order: each byte reversed, as the PROM shifts it out",
+          "IDCODE: 0x03631093", "Type 2 packets: 16 words",
           "Bitstream length: 160 bytes: the packets end at byte 160 (0xA0)",
           "Erased (0xFF) from byte 160 (0xA0) to the end"}) {
         lines.push_back(line);
@@ -96,7 +97,8 @@ TEST_F(BitstreamCommandTest, ABitstreamThatDoesNotFitOrDoesNotAddUpIsRefusedBefo
                   "XC17128D, XC17128L, XC17S30XL, XC17S30, XC17S20XL, XC17S20, XC17256X or XC17256EL, XC17256E, "
                   "XC17256D, XC17256L, XC17S15A, XC17S30A, XC17512L, XC17S40XL, XC17S40, XC17S50A, XC17S100A, "
                   "XC17S150A, XC1701, XC1701L, XC17S150XL, XC17S100XL, XC17S50XL, XC17V01, XC17S200A, XC17V02, "
-                  "XC17S300A, XC1702L, XC17V04, XC1704L, XC17V08, XC17V16; a cascade would need 2 XC1765D\n");
+                  "XC17S300A, XC1702L, XC17V04, XC1704L, XC17V08, XC17V16; a cascade would need 2 XC1765D "
+                  "(--chain XC1765D*2)\n");
     EXPECT_EQ(Promtool({"--sim", Chip("XC1765D"), "blank"}).out, "PROM blank: Yes\n");
 
     std::string damaged = DesignBitFile(SyncWordBitstream(16));

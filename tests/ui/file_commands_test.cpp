@@ -361,6 +361,34 @@ TEST_F(FileCommands, ABitstreamFileLoadsReversedOrIsRefusedWholeAndIsNeverSaved)
     EXPECT_EQ(Folder(), (std::vector<std::string>{"Design.RBT", "cut.bit", "large.bit"}));
 }
 
+// A file that holds the bitstream's bytes as the FPGA takes them: told at load, and Program asks
+// before it puts that into a one-time part.
+TEST_F(FileCommands, AFileInTheOtherBitOrderIsToldAtLoadAndProgramAsksFirst) {
+    using namespace bitstream_test;
+    const Bytes stream = SyncWordBitstream(16);
+    WriteFile(dir / "other.bin", bitstream_test::Text(stream));
+    Load(dir / "other.bin");
+    const std::string fact = "an FPGA bitstream in the other bit order: each byte as the FPGA takes it, not reversed "
+                             "as the PROM shifts it out; a PROM programmed from it cannot configure the FPGA";
+    ExpectWarning("The file holds " + fact, "Load File Warning");
+
+    Choose("resetHighButton");
+    operatorScript.answers = {MessageAnswer::No};
+    Click("programButton");
+    const ScriptedOperator::Message question = OnlyMessage();
+    EXPECT_EQ(question.text, "The buffer holds " + fact + ". Program the PROM anyway?");
+    EXPECT_EQ(question.buttons, MessageButtons::YesNoDefaultNo);
+    EXPECT_EQ(simulated.programmer.Part()->contents, std::vector<uint8_t>(kCapacity, 0xFF));
+
+    // The same bitstream in the PROM's order asks nothing.
+    operatorScript.messages.clear();
+    WriteFile(dir / "design.bit", DesignBitFile(stream));
+    Load(dir / "design.bit");
+    Click("programButton");
+    EXPECT_EQ(OnlyMessage().text, "PROM programmed and verified successfully");
+    EXPECT_EQ(simulated.programmer.Part()->contents, BufferHolding(stream, kCapacity));
+}
+
 TEST_F(FileCommands, AReadErrorIsNamedAndTheBufferKeepsWhatWasRead) {
     // Reading this process's memory at offset 0 fails with an I/O error, even for root.
     std::filesystem::create_symlink("/proc/self/mem", dir / "memory.bin");

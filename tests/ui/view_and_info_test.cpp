@@ -156,7 +156,8 @@ TEST_F(ViewAndInfo, TheInformationTellsTheDesignAndTheBitstreamInTheBuffer) {
     EXPECT_EQ(BufferSectionTexts(),
               QStringList({"Design: top.ncd;UserID=0xFFFFFFFF\nFPGA part: 7a35tcpg236\nDate: 2024/09/02\n"
                            "Time: 11:44:48",
-                           "Bitstream: sync word 0xAA995566 at byte 48 (0x30)\nIDCODE: 0x03631093\n"
+                           "Bitstream: sync word 0xAA995566 at byte 48 (0x30)\n"
+                           "Bit order: each byte reversed, as the PROM shifts it out\nIDCODE: 0x03631093\n"
                            "Type 2 packets: 16 words\nBitstream length: 160 bytes: the packets end at byte 160 (0xA0)\n"
                            "Erased (0xFF) from byte 160 (0xA0) to the end"}));
 
