@@ -99,8 +99,8 @@ bool GroupAllowed(OptionGroup group, Command command) {
         return command == Command::Convert || command == Command::Checksum || command == Command::Dump ||
                command == Command::Inspect;
     case OptionGroup::Chain:
-        // Every command with a buffer size, the part commands that take a file or make one, and
-        // the two that cut and join a chain's files.
+        // Every command with a buffer size, the part commands but identify, and the two that cut
+        // and join a chain's files.
         return GroupAllowed(OptionGroup::PartType, command) || command == Command::Program ||
                command == Command::Verify || command == Command::Read || command == Command::Blank ||
                command == Command::Split || command == Command::Join;

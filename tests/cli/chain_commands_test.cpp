@@ -128,7 +128,7 @@ TEST_F(ChainCommandTest, WhatDoesNotFitOrWouldBeOverwrittenIsRefusedBeforeAnythi
     EXPECT_EQ(Lines(run.err).front(), "error: " + PathOf("image-1.bin") + " is the input file: give the output another file");
 }
 
-TEST_F(ChainCommandTest, InspectTellsTheBitstreamAcrossTheParts) {
+TEST_F(ChainCommandTest, InspectDumpAndChecksumTellTheParts) {
     const std::string bit = WriteFile("design.bit", DesignBitFile(SyncWordBitstream(10000)));   // 40,096 bytes
     const PromtoolRun run = Promtool({"inspect", bit, "--chain", kChain});
     EXPECT_EQ(run.status, 0) << run.err;
@@ -147,6 +147,22 @@ TEST_F(ChainCommandTest, InspectTellsTheBitstreamAcrossTheParts) {
 
     // A chain of one part is the part: nothing is said of parts.
     EXPECT_EQ(Promtool({"inspect", bit, "--chain", "XC17V01"}).out, Promtool({"inspect", bit, "--device", "XC17V01"}).out);
+
+    // A slice that ends within a line of the dump: the part's start is marked before that line.
+    const std::string small = WriteFile("small.bit", DesignBitFile(SyncWordBitstream(16)));
+    const std::vector<std::string> dump = Lines(Promtool({"dump", small, "--chain", "XC1718L*2", "--from", "2260"}).out);
+    ASSERT_GE(dump.size(), 6u);
+    EXPECT_EQ(dump[4], "-- part 2 of 2 (XC1718L) from byte 2268 (0x8DC)");
+    EXPECT_EQ(dump[5].substr(0, 7), "0008D0:");
+
+    const PromtoolRun checksum = Promtool({"--json", "checksum", bit, "--chain", kChain});
+    const std::optional<JsonValue> sums = JsonReader::Read(checksum.out);
+    ASSERT_TRUE(sums) << checksum.out;
+    const JsonValue* parts = sums->Find("parts");
+    ASSERT_NE(parts, nullptr);
+    ASSERT_EQ(parts->items.size(), 3u);
+    EXPECT_EQ(parts->items[2].Find("first")->text, "65536");
+    EXPECT_EQ(parts->items[2].Find("checksum")->text, "0x8000");   // 32,768 bytes of 0xFF
 }
 
 // A file that holds the bitstream's bytes as the FPGA takes them: told wherever it loads,
