@@ -46,7 +46,8 @@ int RunConvert(const CommandLine& line, const Console& console) {
     }
     const platform::LargeBuffer buffer = ErasedBuffer(line);
     const LoadOutcome loaded = LoadImage(in, buffer.data(), line.bufferSize, line.deviceType, console).outcome;
-    if (loaded == LoadOutcome::Failed || !SaveImage(out, buffer.data(), line.bufferSize, console)) {
+    if (loaded == LoadOutcome::Failed ||
+        !SaveImage(out, buffer.data(), line.bufferSize, RecordFile::Durability::InCache, console)) {
         return kExitFailed;
     }
     ShowChecksum(BufferChecksum(buffer.data(), line.bufferSize), console);
