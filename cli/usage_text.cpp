@@ -79,9 +79,12 @@ Programmer:
                          or stall (the system holds promtool for 0.1 to 50 ms now and then, as
                          a busy PC does; repeatable for one N).
 
-Ctrl-C stops a part command at its next word or chunk with the socket powered off; a second
-Ctrl-C ends promtool at once. Programming first reads the PROM and refuses a buffer that would
-need a programmed bit back (bits only go from 1 to 0), before any pulse.
+Ctrl-C (and SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPWR)
+stops a part command at its next word or chunk with the socket powered off; a second Ctrl-C
+ends promtool at once. Ctrl-Z (and a terminal's SIGTTIN and SIGTTOU) while the socket is
+powered stops the command the same way, then suspends promtool. Programming first reads the
+PROM and refuses a buffer that would need a programmed bit back (bits only go from 1 to 0),
+before any pulse.
 
 --help shows this text, --version the version.
 
@@ -90,7 +93,7 @@ Numbers may be decimal or hexadecimal with 0x.
 Exit status: 0 success, 1 the operation failed, 2 usage error,
 3 done, but a file loaded with a warning (convert, checksum, dump, inspect),
 128 + the signal when one stopped the command: 130 Ctrl-C, 143 SIGTERM, 129 SIGHUP,
-131 SIGQUIT, 148 Ctrl-Z (after the process was continued).
+131 SIGQUIT, 138 SIGUSR1, 148 Ctrl-Z and 150 SIGTTOU (after the process was continued).
 )";
 }
 
