@@ -67,15 +67,6 @@ std::string ErrorTextFor(const char* operation, int errorNumber) {
     return std::string(operation) + ": " + std::strerror(errorNumber);
 }
 
-// A temporary beside the target, for writing in the format.
-bool CreateBeside(RecordFile& file, const std::filesystem::path& target, RecordFile::Durability durability,
-                  std::string& temporaryPath) {
-    const auto create = [&file, durability](const std::string& name) {
-        return file.Create(name, RecordFile::CreateMode::MustBeNew, durability) ? 0 : file.ErrorNumber();
-    };
-    return platform::CreateBeside(target.string(), create, temporaryPath) == 0;
-}
-
 // The end of the file's data when they reach beyond the capacity; 0 when they do not.
 uint64_t DataEndBeyond(RecordFile& file, uint32_t capacity, const LoadResult& result) {
     if (result.bitstream) {
@@ -118,27 +109,30 @@ void ReadOpenFile(RecordFile& file, uint8_t* data, uint32_t capacity, LoadResult
     }
 }
 
-// A rename would give the other names of a hard-linked file the old contents.
-bool HasOtherNames(const std::filesystem::path& target) {
-    std::error_code error;
-    const std::uintmax_t links = std::filesystem::hard_link_count(target, error);
-    return !error && links > 1;
-}
+// Writes the buffer in a format for a replacement.
+class RecordWriter final : public platform::ReplacementWriter {
+public:
+    RecordWriter(RecordFile& file, RecordFormat format, const uint8_t* data, uint32_t capacity)
+        : file(file), format(format), data(data), capacity(capacity) {}
+    int Open(const std::string& path, platform::FileHandle::Access access, bool durable) override {
+        const auto mode = access == platform::FileHandle::Access::CreateNew ? RecordFile::CreateMode::MustBeNew
+                                                                            : RecordFile::CreateMode::TruncateExisting;
+        opened = file.Create(path, mode, durable ? RecordFile::Durability::OnDisk : RecordFile::Durability::InCache);
+        return opened ? 0 : file.ErrorNumber();
+    }
+    int WriteAndClose() override {
+        WriteInFormat(file, format, data, capacity);
+        return file.Close() ? 0 : file.ErrorNumber();
+    }
 
-// Rewrites the existing file where it stands, which needs neither a new name in its folder nor
-// a rename. Nothing keeps the old contents meanwhile, so the save counts only once the new ones
-// are on the disk, whatever durability the caller asked for.
-SaveResult WriteInPlace(RecordFile& file, RecordFormat format, const std::filesystem::path& target,
-                        const uint8_t* data, uint32_t capacity) {
-    if (!file.Create(target.string(), RecordFile::CreateMode::TruncateExisting, RecordFile::Durability::OnDisk)) {
-        return {SaveOutcome::NotCreated, file.ErrorText()};
-    }
-    WriteInFormat(file, format, data, capacity);
-    if (!file.Close()) {
-        return {SaveOutcome::WriteFailed, file.ErrorText()};
-    }
-    return {};
-}
+    bool opened = false;
+
+private:
+    RecordFile& file;
+    RecordFormat format;
+    const uint8_t* data;
+    uint32_t capacity;
+};
 
 }  // namespace
 
@@ -243,14 +237,7 @@ SaveResult SaveRecordFile(RecordFile& file, const std::string& path, const uint8
         return {SaveOutcome::UnknownFormat, {}};
     }
     // A link is kept: the file it points to is the one replaced.
-    std::filesystem::path target(path);
-    std::error_code ignored;
-    if (std::filesystem::is_symlink(target, ignored)) {
-        const std::filesystem::path resolved = std::filesystem::weakly_canonical(target, ignored);
-        if (!ignored) {
-            target = resolved;
-        }
-    }
+    const std::string target = platform::ReplacedFile(path);
 
     // Refuse what a plain create would refuse: the rename would otherwise replace it anyway.
     std::error_code statusError;
@@ -259,29 +246,14 @@ SaveResult SaveRecordFile(RecordFile& file, const std::string& path, const uint8
     if (targetExists && std::filesystem::is_directory(existing)) {
         return {SaveOutcome::NotCreated, ErrorTextFor("Create error", EISDIR)};
     }
-    if (const int error = targetExists ? platform::CheckWritable(target.string()) : 0) {
+    if (const int error = targetExists ? platform::CheckWritable(target) : 0) {
         return {SaveOutcome::NotCreated, ErrorTextFor("Create error", error)};
     }
 
-    if (targetExists && HasOtherNames(target)) {
-        return WriteInPlace(file, format, target, data, capacity);
-    }
-    std::string temporaryPath;
-    if (!CreateBeside(file, target, durability, temporaryPath)) {
-        // A folder the user may not write to can still hold a file the user may write.
-        const int error = file.ErrorNumber();
-        if (targetExists && (error == EACCES || error == EPERM)) {
-            return WriteInPlace(file, format, target, data, capacity);
-        }
-        return {SaveOutcome::NotCreated, file.ErrorText()};
-    }
-    WriteInFormat(file, format, data, capacity);
-    if (!file.Close()) {
-        std::remove(temporaryPath.c_str());
-        return {SaveOutcome::WriteFailed, file.ErrorText()};
-    }
-    if (const int error = platform::RenameOver(temporaryPath, target.string())) {
-        return {SaveOutcome::WriteFailed, ErrorTextFor("Write error", error)};
+    RecordWriter writer(file, format, data, capacity);
+    if (const int error = platform::ReplaceWhole(target, durability == RecordFile::Durability::OnDisk, writer)) {
+        return writer.opened ? SaveResult{SaveOutcome::WriteFailed, ErrorTextFor("Write error", error)}
+                             : SaveResult{SaveOutcome::NotCreated, ErrorTextFor("Create error", error)};
     }
     return {};
 }

@@ -73,12 +73,10 @@ struct SaveResult {
     std::string errorText;   // names the error for NotCreated and WriteFailed
 };
 
-// Writes data[0, capacity) to `path` in the format its name selects. The file is written beside
-// the target under a temporary name and renamed over it only once it is complete, so a failure
-// never leaves a half-written file in place of an existing one. With Durability::OnDisk the
-// rename also waits until the new file is on the disk, so not even a crash can leave an empty one.
-// Two existing files are rewritten in place instead (emptied, written and synced): one with other
-// hard links, which a rename would split off, and one in a folder where no temporary may be created.
+// Writes data[0, capacity) to `path` in the format its name selects, replaced whole as
+// platform/file_replacement.h does it (durable with Durability::OnDisk), so a failure never
+// leaves a half-written file in place of an existing one; a symbolic link's file is the one
+// replaced. A folder, or an existing file the user may not write, is refused first.
 SaveResult SaveRecordFile(RecordFile& file, const std::string& path, const uint8_t* data, uint32_t capacity,
                           RecordFile::Durability durability = RecordFile::Durability::OnDisk);
 SaveResult SaveRecordFile(const std::string& path, const uint8_t* data, uint32_t capacity,

@@ -10,6 +10,7 @@
 #include "catalog/device_names.h"
 #include "cli/part_file_names.h"
 #include "cli/standard_streams.h"
+#include "driver/parallel_ports.h"
 #include "platform/file_handle.h"
 
 namespace cli {
@@ -266,11 +267,17 @@ bool ApplyOption(const GivenOption& option, CommandLine& line, std::string& erro
         return true;
     }
     if (name == "--port") {
+        // A USB bridge's port has no base of its own to give.
+        if (value == "usb" || value == "USB") {
+            line.station.portBase = driver::kUsbBridgeBase;
+            return true;
+        }
         // Room for the status and control registers above the base; whether the machine has a
         // port there is for the port's opening to say.
         uint32_t base = 0;
         if (!ParseNumber(value, base) || base == 0 || base > 0xFFFD) {
-            error = "--port must be a port base address such as 0x378, 0x278, 0x3BC or 0xD010";
+            error = "--port must be a port base address such as 0x378, 0x278, 0x3BC or 0xD010, or usb for a USB "
+                    "parallel bridge";
             return false;
         }
         line.station.portBase = static_cast<uint16_t>(base);

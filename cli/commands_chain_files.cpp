@@ -32,7 +32,8 @@ int RunSplit(const CommandLine& line, const Console& console) {
     }
     for (size_t index = 0; index < chain.PartCount(); ++index) {
         const ChainSlot& slot = chain.Slot(index);
-        if (!SaveImage(partFiles[index], buffer.data() + slot.first, slot.bytes, console)) {
+        if (!SaveImage(partFiles[index], buffer.data() + slot.first, slot.bytes, RecordFile::Durability::InCache,
+                       console)) {
             return kExitFailed;
         }
         console.out << SliceLine(chain, index, buffer.data()) << ", written to " << partFiles[index] << '\n';
@@ -63,7 +64,7 @@ int RunJoin(const CommandLine& line, const Console& console) {
         }
         status = std::max(status, LoadedStatus(loaded));
     }
-    if (!SaveImage(out, buffer.data(), chain.BufferBytes(), console)) {
+    if (!SaveImage(out, buffer.data(), chain.BufferBytes(), RecordFile::Durability::InCache, console)) {
         return kExitFailed;
     }
     ShowChecksum(BufferChecksum(buffer.data(), chain.BufferBytes()), console);

@@ -54,7 +54,7 @@ int RunConvert(const CommandLine& line, const Console& console) {
     if (line.swapBits) {
         ReverseBitsOfEachByte(buffer.data(), line.bufferSize);
     }
-    if (!SaveImage(out, buffer.data(), line.bufferSize, console)) {
+    if (!SaveImage(out, buffer.data(), line.bufferSize, RecordFile::Durability::InCache, console)) {
         return kExitFailed;
     }
     ShowChecksum(BufferChecksum(buffer.data(), line.bufferSize), console);

@@ -15,7 +15,8 @@ int RunRead(Programmer& programmer, const std::string& file, const Console& cons
         console.Error(programmer.failureText + ": nothing was written to " + file);
         return kExitFailed;
     }
-    if (!SaveImage(file, programmer.buffer.get(), programmer.GetBufferLength(), console)) {
+    if (!SaveImage(file, programmer.buffer.get(), programmer.GetBufferLength(), RecordFile::Durability::OnDisk,
+                   console)) {
         return kExitFailed;
     }
     programmer.UpdateChecksum();

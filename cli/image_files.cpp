@@ -174,13 +174,12 @@ void ShowDesign(const std::optional<BitstreamDesign>& design, const Console& con
     }
 }
 
-bool SaveImage(const std::string& path, const uint8_t* data, uint32_t capacity, const Console& console) {
+bool SaveImage(const std::string& path, const uint8_t* data, uint32_t capacity, RecordFile::Durability durability,
+               const Console& console) {
     if (IsStandardStream(path)) {
         return SaveToStandardOutput(data, capacity, console);
     }
-    // Like other command-line converters, do not wait for the disk: the rename alone keeps a
-    // failed write from replacing an existing file, and the wait would double a conversion's time.
-    const SaveResult result = SaveRecordFile(path, data, capacity, RecordFile::Durability::InCache);
+    const SaveResult result = SaveRecordFile(path, data, capacity, durability);
     switch (result.outcome) {
     case SaveOutcome::Saved:
         return true;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "buffer/bitstream_file.h"
+#include "buffer/record_file.h"
 #include "cli/console.h"
 #include "engine/prom_chain.h"
 #include "platform/large_buffer.h"
@@ -55,8 +56,11 @@ int LoadedStatus(const LoadedImage& loaded);
 void ShowDesign(const std::optional<BitstreamDesign>& design, const Console& console);
 
 // Saves data[0, capacity) to `path`, never leaving a half-written file in its place. False
-// after reporting why.
-bool SaveImage(const std::string& path, const uint8_t* data, uint32_t capacity, const Console& console);
+// after reporting why. A conversion does not wait for the disk, as other command-line
+// converters do not: the rename alone keeps a failed write from replacing an existing file, and
+// the wait would double a conversion's time. A part read does: it cannot be read again cheaply.
+bool SaveImage(const std::string& path, const uint8_t* data, uint32_t capacity, RecordFile::Durability durability,
+               const Console& console);
 
 // The line the station shows the buffer's checksum in.
 std::string ChecksumLine(uint16_t checksum);

@@ -76,9 +76,10 @@ int RunPartCommand(const CommandLine& line, const Console& console) {
         console.Error(error);
         status = status == kExitSuccess ? kExitFailed : status;
     }
-    if (signal == SIGTSTP) {
-        // Ctrl-Z came while the socket was powered: it is off now, and the part kept.
-        platform::SuspendProcess();
+    if (platform::IsSuspendSignal(signal)) {
+        // Ctrl-Z (or the terminal's stop) came while the socket was powered: it is off now, and
+        // the part kept.
+        platform::SuspendProcess(signal);
     }
     return status;
 }

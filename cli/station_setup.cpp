@@ -27,8 +27,7 @@ bool Station::Open(std::string& error) {
             return false;
         }
         if (const std::string problem = hardwarePort->DriverProblem(); !problem.empty()) {
-            error = "the port driver cannot use the parallel port at " + driver::PortBaseText(choice.portBase) + ": " +
-                    problem;
+            error = "the port driver cannot use the " + driver::PortText(choice.portBase) + ": " + problem;
             return false;
         }
     }

@@ -1,14 +1,19 @@
 #pragma once
+#include <optional>
+
 #include "engine/programmer.h"
+#include "platform/process_signals.h"
 
 namespace cli {
 
-// While it lives, Ctrl-C (SIGINT), SIGTERM, SIGHUP (a session that dropped) and SIGQUIT ask the
-// programmer to stop: the operation under way ends at its next word or chunk and powers the
-// socket off. Ctrl-Z (SIGTSTP) suspends the process at once while the socket is off; while the
-// socket may be powered it asks the programmer to stop in the same way, and the caller suspends
-// the process once the command has ended (Signal() is SIGTSTP). A second signal switches the
-// claimed ports off and ends the process at once. One at a time.
+// While it lives, the stop signals (Ctrl-C's SIGINT, SIGTERM, SIGHUP of a session that dropped,
+// SIGQUIT and the others of platform::kStopSignals) ask the programmer to stop: the operation
+// under way ends at its next word or chunk and powers the socket off. The suspend signals (Ctrl-Z's
+// SIGTSTP, the terminal's SIGTTIN and SIGTTOU) suspend the process at once while the socket is
+// off; while the socket may be powered they ask the programmer to stop in the same way, and the
+// caller suspends the process once the command has ended (Signal() is that signal). A second
+// signal switches the claimed ports off and ends the process at once. One at a time, on the
+// main thread whichever thread they come to.
 class StopOnSignal {
 public:
     explicit StopOnSignal(Programmer& programmer);
@@ -18,6 +23,9 @@ public:
 
     // The signal that asked to stop, 0 for none.
     int Signal() const;
+
+private:
+    std::optional<platform::StopAndSuspendHandled> handled;
 };
 
 }  // namespace cli

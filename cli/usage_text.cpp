@@ -87,8 +87,9 @@ Programmer:
                          (simulator only). Without it every access goes through the port driver.
   --port ADDRESS         the parallel port's base address: 0x378 (default), 0x278, 0x3BC, or
                          any other port the machine has (a PCI Express card's, such as 0xD010;
-                         see 'promtool ports'). Without --sim this is real hardware through the
-                         port driver over Linux ppdev (/dev/parportN), claimed exclusively.
+                         see 'promtool ports'), or usb for a USB parallel bridge (the port
+                         driver only). Without --sim this is real hardware through the port
+                         driver over Linux ppdev (/dev/parportN), claimed exclusively.
   --raw                  real hardware in direct mode: the port's registers are driven with the
                          processor's port instructions, no system call per access (root or the
                          CAP_SYS_RAWIO capability; refused elsewhere), on a port the kernel
@@ -100,9 +101,12 @@ Programmer:
                          or stall (the system holds promtool for 0.1 to 50 ms now and then, as
                          a busy PC does; repeatable for one N).
 
-Ctrl-C stops a part command at its next word or chunk with the socket powered off; a second
-Ctrl-C ends promtool at once. Programming first reads the PROM and refuses a buffer that would
-need a programmed bit back (bits only go from 1 to 0), before any pulse.
+Ctrl-C (and SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPWR)
+stops a part command at its next word or chunk with the socket powered off; a second Ctrl-C
+ends promtool at once. Ctrl-Z (and a terminal's SIGTTIN and SIGTTOU) while the socket is
+powered stops the command the same way, then suspends promtool. Programming first reads the
+PROM and refuses a buffer that would need a programmed bit back (bits only go from 1 to 0),
+before any pulse.
 
 --help shows this text, --version the version.
 
@@ -111,7 +115,7 @@ Numbers may be decimal or hexadecimal with 0x.
 Exit status: 0 success, 1 the operation failed, 2 usage error,
 3 done, but a file loaded with a warning (convert, checksum, dump, inspect),
 128 + the signal when one stopped the command: 130 Ctrl-C, 143 SIGTERM, 129 SIGHUP,
-131 SIGQUIT, 148 Ctrl-Z (after the process was continued).
+131 SIGQUIT, 138 SIGUSR1, 148 Ctrl-Z and 150 SIGTTOU (after the process was continued).
 )";
 }
 

@@ -5,7 +5,9 @@
 #include <sys/ioctl.h>
 
 #include <atomic>
+#include <cstdlib>
 
+#include "platform/process_signals.h"
 #include "wire/register_patterns.h"
 
 namespace driver {
@@ -22,10 +24,21 @@ struct ClaimedPort {
 };
 ClaimedPort claimed[kMaxClaimedPorts];
 
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+// The faults, and the signals whose default ends the process with a core dump: an abort (and
+// std::terminate), a CPU limit hit (RLIMIT_CPU, or RLIMIT_RTTIME in a real-time spin), a file
+// size limit, a system call a filter refused, a trap.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGXCPU, SIGXFSZ, SIGSYS, SIGTRAP};
 
 // Large enough for the handler and the kernel's signal frame, whatever the stack left.
 alignas(16) char alternateStack[64 * 1024];
+
+// A fault is its thread's own; a CPU limit's signal may come to any thread of the process, and
+// is the main thread's to take, as the stop signals are.
+void EndOnCrash(int signal) {
+    if (signal != SIGXCPU || !platform::PassedToMainThread(signal)) {
+        EndWithSocketOff(signal);
+    }
+}
 
 }  // namespace
 
@@ -37,6 +50,9 @@ bool WritePowerOff(KernelCalls& kernel, int fd) {
 }
 
 bool PublishClaimedPort(KernelCalls& kernel, int fd) {
+    // exit() runs no destructor of the objects that hold ports (Qt calls it when the display
+    // connection is lost, from inside the event loop).
+    [[maybe_unused]] static const bool offAtExit = std::atexit(PowerOffClaimedPorts) == 0;
     for (ClaimedPort& port : claimed) {
         if (port.fd.load() < 0) {
             port.kernel.store(&kernel);
@@ -80,7 +96,7 @@ void PowerOffOnCrash() {
     stack.ss_size = sizeof alternateStack;
     sigaltstack(&stack, nullptr);
     struct sigaction action {};
-    action.sa_handler = EndWithSocketOff;
+    action.sa_handler = EndOnCrash;
     action.sa_flags = SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     for (int signal : kCrashSignals) {

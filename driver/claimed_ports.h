@@ -9,7 +9,8 @@ namespace driver {
 bool WritePowerOff(KernelCalls& kernel, int fd);
 
 // The ports this process holds claimed, published so that a process that is dying can still
-// switch their sockets off. False when there is no room left (a port is never held unpublished).
+// switch their sockets off, and an exit() that skips their holders too. False when there is no
+// room left (a port is never held unpublished).
 bool PublishClaimedPort(KernelCalls& kernel, int fd);
 void WithdrawClaimedPort(int fd);
 
@@ -20,8 +21,10 @@ void PowerOffClaimedPorts();
 // action (the handler returns into it). Async-signal-safe.
 void EndWithSocketOff(int signal);
 
-// From here on SIGSEGV, SIGBUS, SIGILL, SIGFPE and SIGABRT (std::terminate aborts) end the
-// process with the sockets off, on an alternate stack so that a stack overflow gets there too.
+// From here on the faults (SIGSEGV, SIGBUS, SIGILL, SIGFPE), SIGABRT (std::terminate aborts)
+// and the other signals that end the process with a core dump (SIGXCPU, SIGXFSZ, SIGSYS, SIGTRAP)
+// end it with the sockets off, on an alternate stack so that a stack overflow of the calling
+// thread gets there too.
 void PowerOffOnCrash();
 
 }  // namespace driver

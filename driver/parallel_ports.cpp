@@ -79,6 +79,21 @@ std::string PortBaseText(unsigned long base) {
     return text;
 }
 
+std::string ListedBaseText(uint16_t base) {
+    return base == kUsbBridgeBase ? "USB bridge" : PortBaseText(base);
+}
+
+std::string PortText(uint16_t base) {
+    return base == kUsbBridgeBase ? "USB parallel bridge" : "parallel port at " + PortBaseText(base);
+}
+
+bool KernelLockedDown(const std::string& lockdownFile) {
+    std::ifstream in(lockdownFile);
+    std::string modes;
+    std::getline(in, modes);
+    return modes.find("[integrity]") != std::string::npos || modes.find("[confidentiality]") != std::string::npos;
+}
+
 std::string GroupName(unsigned gid) {
     std::ifstream groups("/etc/group");
     std::string line;
@@ -117,12 +132,13 @@ std::vector<ParallelPort> ListParallelPorts(const ParportPaths& paths) {
     return ports;
 }
 
-std::vector<uint16_t> OtherPortBases(const ParportPaths& paths) {
+std::vector<uint16_t> OtherPortBases(bool rawAccess, const ParportPaths& paths) {
     std::vector<uint16_t> bases;
     for (const ParallelPort& port : ListParallelPorts(paths)) {
         const bool classic = std::find(std::begin(kClassicPortBases), std::end(kClassicPortBases), port.base) !=
                              std::end(kClassicPortBases);
-        if (!classic && std::find(bases.begin(), bases.end(), port.base) == bases.end()) {
+        const bool reached = !rawAccess || port.base != kUsbBridgeBase;
+        if (!classic && reached && std::find(bases.begin(), bases.end(), port.base) == bases.end()) {
             bases.push_back(port.base);
         }
     }
@@ -141,9 +157,9 @@ std::string FindParportDevice(uint16_t portBase, const ParportPaths& paths, std:
         if (port.base == portBase) {
             return port.device;
         }
-        found += (found.empty() ? "" : ", ") + PortBaseText(port.base);
+        found += (found.empty() ? "" : ", ") + ListedBaseText(port.base);
     }
-    error = "no parallel port at " + PortBaseText(portBase) +
+    error = "no " + PortText(portBase) +
             (found.empty() ? " (the kernel lists none; load the parport_pc module: sudo modprobe parport_pc)"
                            : " (the kernel lists " + found + ")");
     return {};

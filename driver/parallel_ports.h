@@ -5,11 +5,17 @@
 
 namespace driver {
 
-// Where the kernel lists its parallel ports and where their ppdev nodes live.
+// Where the kernel lists its parallel ports and where their ppdev nodes live; and where it says
+// whether it is locked down (Secure Boot), which forbids raw port access.
 struct ParportPaths {
     std::string procRoot = "/proc/sys/dev/parport";
     std::string devRoot = "/dev";
+    std::string lockdown = "/sys/kernel/security/lockdown";
 };
+
+// The base the kernel gives the port of a USB parallel bridge: it has no registers in the
+// processor's I/O space and is reached through ppdev only.
+inline constexpr uint16_t kUsbBridgeBase = 0;
 
 // A parallel port the kernel lists.
 struct ParallelPort {
@@ -38,11 +44,20 @@ std::string GroupName(unsigned gid);
 
 // "0x378".
 std::string PortBaseText(unsigned long base);
+// How a list of ports names one: "0x378", or "USB bridge".
+std::string ListedBaseText(uint16_t base);
+// "parallel port at 0x378", or "USB parallel bridge".
+std::string PortText(uint16_t base);
+
+// True when the kernel is locked down so that no process may reach port registers ("[integrity]"
+// or "[confidentiality]" selected in `lockdownFile`).
+bool KernelLockedDown(const std::string& lockdownFile);
 
 // The three classic bases of PC parallel ports (LPT1 to LPT3 in the station's selector).
 inline constexpr uint16_t kClassicPortBases[] = {0x378, 0x278, 0x3BC};
 
-// The bases of the ports the kernel lists beyond the classic three (a PCI Express card's).
-std::vector<uint16_t> OtherPortBases(const ParportPaths& paths = ParportPaths{});
+// The bases of the ports the kernel lists beyond the classic three (a PCI Express card's, and a
+// USB bridge's unless `rawAccess`: only the port driver reaches those).
+std::vector<uint16_t> OtherPortBases(bool rawAccess, const ParportPaths& paths = ParportPaths{});
 
 }  // namespace driver

@@ -30,6 +30,11 @@ RawPort::~RawPort() {
 }
 
 bool RawPort::Hold(uint16_t base, std::string& error) {
+    if (base == kUsbBridgeBase) {
+        error = "raw port access refused: a USB parallel bridge has no port registers to reach; use the port "
+                "driver (without --raw)";
+        return false;
+    }
     std::string claimError;
     std::unique_ptr<PpdevPort> claim = PpdevPort::Open(base, paths, kernel, claimError);
     if (!claim) {
@@ -42,7 +47,13 @@ bool RawPort::Hold(uint16_t base, std::string& error) {
             error = "this kernel does not allow raw port access; use the port driver (without --raw)";
             return false;
         }
-        error = "raw port access to " + PortBaseText(base) + " refused: " + std::strerror(reason);
+        error = "raw port access to " + PortBaseText(base) + " refused: ";
+        if (reason == EPERM && KernelLockedDown(paths.lockdown)) {
+            error += "the kernel is locked down (Secure Boot), which allows it to no one, not even root; use the "
+                     "port driver (without --raw)";
+            return false;
+        }
+        error += std::strerror(reason);
         if (reason == EPERM) {
             error += " (it needs root or the CAP_SYS_RAWIO capability)";
         }

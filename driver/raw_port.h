@@ -16,8 +16,9 @@ namespace driver {
 // runs at the port's own speed. Only ports the kernel lists are ever touched, each claimed
 // through ppdev first and held so for the whole session (the printer driver and other programs
 // stay off it, and the kernel sets a card's mode so that the base is the data pins), then
-// granted by ioperm. An access anywhere else is refused without I/O and loses the port until
-// an access to a port it holds.
+// granted by ioperm. A USB bridge's port, which has no registers to reach, and an access
+// anywhere else are refused without I/O; a refused access loses the port until an access to a
+// port it holds.
 class RawPort final : public platform::RegisterPort {
 public:
     // nullptr, with the reason in `error`, when the kernel lists no port at `firstBase`, the port

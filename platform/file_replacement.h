@@ -1,25 +1,38 @@
 #pragma once
-#include <functional>
 #include <string>
 #include <string_view>
+
+#include "platform/file_handle.h"
 
 namespace platform {
 
 // A file replaced whole: the new contents go to a temporary file created exclusively beside the
-// target, under a name no other run uses (never an existing file, nor a link someone left there),
-// and are renamed over the target once complete, so a failed write leaves the old file whole.
+// file replaced, under a name no other run uses (never an existing file, nor a link someone left
+// there), and are renamed over it once complete, so a failed write leaves the old file whole.
+// A symbolic link stays and the file it names is replaced. A file with other hard links, which a
+// rename would split off, and one in a folder where no temporary may be created are rewritten in
+// place instead (emptied, written and synced). Durable: the data are on the disk before the
+// rename and the folder after it, so that not even a power loss leaves an empty file.
 
-// Creates such a temporary for `target`: `create` opens one candidate name with O_CREAT|O_EXCL
-// and answers 0 or the error number; a name already taken is passed over. 0 or the error number,
-// with the name in `temporaryPath`.
-int CreateBeside(const std::string& target, const std::function<int(const std::string& name)>& create,
-                 std::string& temporaryPath);
+// Writes the new contents for a replacement.
+class ReplacementWriter {
+public:
+    virtual ~ReplacementWriter() = default;
+    // Opens `path` for writing with CreateNew (a temporary) or TruncateExisting (in place); a
+    // durable writer's close waits until the data are on the disk. 0 or the error number.
+    virtual int Open(const std::string& path, FileHandle::Access access, bool durable) = 0;
+    // Writes all the contents and closes the file. 0 or the error number.
+    virtual int WriteAndClose() = 0;
+};
 
-// Renames the complete temporary over `target`, with the permissions of the file it replaces;
-// the temporary is removed when that fails. 0 or the error number.
-int RenameOver(const std::string& temporaryPath, const std::string& target);
+// The file a save to `path` replaces: the one a symbolic link names, else `path` itself.
+std::string ReplacedFile(const std::string& path);
 
-// The whole sequence for contents held in memory: 0 or the error number.
-int ReplaceFile(const std::string& target, std::string_view contents);
+// Replaces `file` (as ReplacedFile gives it) through `writer`; `durable` as above (rewriting in
+// place always is). 0 or the error number; the writer's last Open tells whether it got a file.
+int ReplaceWhole(const std::string& file, bool durable, ReplacementWriter& writer);
+
+// The whole sequence for contents held in memory, durable: 0 or the error number.
+int ReplaceFile(const std::string& path, std::string_view contents);
 
 }  // namespace platform

@@ -74,7 +74,9 @@ std::string ProfileFileProblem(const std::string& path) {
     if (fs::is_directory(file, error)) {
         return "is a folder";
     }
-    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    // A link's file is the one written back.
+    const fs::path replaced(ReplacedFile(path));
+    const fs::path folder = replaced.has_parent_path() ? replaced.parent_path() : fs::path(".");
     if (fs::exists(file, error)) {
         errno = 0;
         std::ifstream in(file, std::ios::binary);

@@ -15,11 +15,13 @@ namespace {
 class SystemCalls final : public PriorityCalls {
 public:
     int RaiseScheduling() override {
+        if (changed) {
+            return 0;   // raised still: the last restore was refused, and the next is tried again
+        }
         savedPolicy = ::sched_getscheduler(0);
         if (savedPolicy < 0 || ::sched_getparam(0, &savedParameters) != 0) {
             return errno;
         }
-        changed = false;
         const int policy = savedPolicy & ~SCHED_RESET_ON_FORK;
         if (policy == SCHED_FIFO || policy == SCHED_RR) {
             return 0;
@@ -33,10 +35,14 @@ public:
         changed = true;
         return 0;
     }
-    void RestoreScheduling() override {
-        if (changed) {
-            ::sched_setscheduler(0, savedPolicy, &savedParameters);
+    // With the reset-on-fork flag kept: without CAP_SYS_NICE the kernel refuses to clear it, and
+    // the whole call with it (the set-up by RLIMIT_RTPRIO alone).
+    int RestoreScheduling() override {
+        if (!changed || ::sched_setscheduler(0, savedPolicy | SCHED_RESET_ON_FORK, &savedParameters) == 0) {
+            changed = false;
+            return 0;
         }
+        return errno;
     }
     // Not MCL_FUTURE: under a finite memlock limit it would make later allocations fail.
     // MCL_ONFAULT keeps what the process holds and touches without reading in all it maps.
@@ -93,7 +99,11 @@ void TimingPriority::Drop() {
         calls.UnlockMemory();
     }
     if (scheduled) {
-        calls.RestoreScheduling();
+        if (const int error = calls.RestoreScheduling(); error != 0 && !keptTold) {
+            keptTold = true;
+            tell(std::string("the system refused to give real-time priority back after programming (") +
+                 std::strerror(error) + "); the program keeps it until it ends.");
+        }
     }
     scheduled = locked = false;
 }

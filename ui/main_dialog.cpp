@@ -12,6 +12,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "driver/parallel_ports.h"
 #include "engine/part_texts.h"
 #include "engine/programmer.h"
 #include "engine/verdicts.h"
@@ -212,7 +213,9 @@ void MainDialog::AddPortEntries(const std::vector<uint16_t>& bases) {
             continue;
         }
         selectorPorts.push_back(base);
-        ui->portSelector->addItem(QString::asprintf("LPT%zu (0x%X)", selectorPorts.size(), unsigned{base}));
+        ui->portSelector->addItem(base == driver::kUsbBridgeBase
+                                      ? QString::asprintf("LPT%zu (USB)", selectorPorts.size())
+                                      : QString::asprintf("LPT%zu (0x%X)", selectorPorts.size(), unsigned{base}));
     }
     SelectPortEntry();
 }

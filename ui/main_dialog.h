@@ -45,7 +45,7 @@ public:
     ~MainDialog() override;
 
     // Ports beyond the three classic ones (a PCI Express card's), offered as "LPT4 (0xD010)"
-    // and on after the classic entries.
+    // and on after the classic entries; a USB bridge's as "LPT4 (USB)".
     void AddPortEntries(const std::vector<uint16_t>& bases);
     // True while a command works on the part (the window then takes no input).
     bool OperationRunning() const { return operationRunning; }

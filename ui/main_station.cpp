@@ -46,7 +46,8 @@ int RunStation(int& argc, char** argv) {
     const uint16_t portBase = SavedPortBase(StationSettingsPath());
     const std::unique_ptr<driver::StationPort> port = OpenPort(portBase, StationSettingsPath(), operatorServices);
     StationObjects station(port->PlatformVersion(), port->DirectPort(), portBase, operatorServices, port->Priority());
-    station.app.otherPortBases = driver::OtherPortBases();
+    // In raw access the registers are the processor's to reach: a USB bridge's port has none.
+    station.app.otherPortBases = driver::OtherPortBases(port->DirectPort() != nullptr);
     QuitOnSignal quitOnSignal(station.programmer);
     station.app.InitInstance();
     return quitOnSignal.ExitStatus();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QSocketNotifier>
+#include <atomic>
 #include <csignal>
 #include <unistd.h>
 
@@ -13,23 +14,22 @@
 
 namespace {
 
-using platform::kStopSignals;
-
 // The handler does only what is safe there: it writes to a pipe that the window side reads in
 // the event loop, suspends the process, or ends it.
 int signalPipe[2] = {-1, -1};
 volatile std::sig_atomic_t caught = 0;         // a stop signal
-volatile std::sig_atomic_t suspendAsked = 0;   // Ctrl-Z while the socket may be powered
+volatile std::sig_atomic_t suspendAsked = 0;   // a suspend signal while the socket may be powered
 std::atomic<const std::atomic<bool>*> socketConnected{nullptr};
 
 void OnStationSignal(int signal) {
-    if (signal == SIGTSTP) {
-        const std::atomic<bool>* connected = socketConnected.load();
-        if (connected == nullptr || !connected->load()) {
-            platform::SuspendProcess();
+    if (platform::PassedToMainThread(signal)) {
+        return;
+    }
+    if (platform::IsSuspendSignal(signal)) {
+        if (platform::SuspendedAtOnce(signal, socketConnected.load())) {
             return;
         }
-        suspendAsked = 1;
+        suspendAsked = signal;
     } else if (caught != 0) {
         // Asked twice: the operator wants out now.
         driver::EndWithSocketOff(signal);
@@ -39,17 +39,6 @@ void OnStationSignal(int signal) {
     }
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
-}
-
-void SetAction(void (*handler)(int)) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    action.sa_flags = SA_ONSTACK;
-    sigemptyset(&action.sa_mask);
-    for (int signal : kStopSignals) {
-        sigaction(signal, &action, nullptr);
-    }
-    sigaction(SIGTSTP, &action, nullptr);
 }
 
 }  // namespace
@@ -65,11 +54,11 @@ QuitOnSignal::QuitOnSignal(Programmer& programmer) : programmer(programmer) {
     connect(notifier, &QSocketNotifier::activated, this, &QuitOnSignal::OnSignal);
     connect(&closer, &QTimer::timeout, this, &QuitOnSignal::CloseWhenIdle);
     connect(&suspender, &QTimer::timeout, this, &QuitOnSignal::SuspendWhenOff);
-    SetAction(OnStationSignal);
+    handled.emplace(OnStationSignal);
 }
 
 QuitOnSignal::~QuitOnSignal() {
-    SetAction(SIG_DFL);
+    handled.reset();
     socketConnected.store(nullptr);
     delete notifier;
     if (signalPipe[0] >= 0) {
@@ -102,8 +91,11 @@ void QuitOnSignal::SuspendWhenOff() {
         return;
     }
     suspender.stop();
+    const int signal = suspendAsked;
     suspendAsked = 0;
-    platform::SuspendProcess();
+    platform::SuspendProcess(signal);
+    // The terminal's signal was let through while the socket was powered.
+    handled->TakeAgain();
 }
 
 // An operation ends within its word or chunk; the message box it ends with, and any other,

@@ -52,12 +52,15 @@ TEST(RealHardwareTest, WithoutParallelPortSupportTheDriverSaysWhyAndNothingElseI
     if (std::filesystem::exists("/proc/sys/dev/parport")) {
         GTEST_SKIP() << "this machine has parallel ports: the test would drive one";
     }
-    ::testing::internal::CaptureStdout();
-    const PromtoolRun run = Promtool({"--port", "0x278", "identify"});
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err.rfind("error: the port driver cannot use the parallel port at 0x278: ", 0), 0u) << run.err;
-    EXPECT_EQ(Lines(run.err).size(), 1u);
+    for (const auto& [port, named] : {std::pair{"0x278", "the parallel port at 0x278"},
+                                      std::pair{"usb", "the USB parallel bridge"}}) {
+        ::testing::internal::CaptureStdout();
+        const PromtoolRun run = Promtool({"--port", port, "identify"});
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err.rfind(std::string("error: the port driver cannot use ") + named + ": ", 0), 0u) << run.err;
+        EXPECT_EQ(Lines(run.err).size(), 1u);
+    }
 }
 
 }  // namespace

@@ -1,16 +1,20 @@
 // Signals on a running part command: the handlers in place, and the program itself, as a shell
 // runs it.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
 #include "claimed_test_station.h"
 #include "cli/stop_on_signal.h"
+#include "platform/process_signals.h"
 #include "promtool_harness.h"
 
 namespace {
@@ -49,6 +53,16 @@ int RunAndInterrupt(const std::vector<std::string>& args, int stream, const std:
     return WaitFor(StartAndSignal(args, stream, path, SIGINT));
 }
 
+std::string SignalName(const testing::TestParamInfo<int>& info) {
+    return sigabbrev_np(info.param);
+}
+
+std::vector<int> StopAndSuspendSignals() {
+    std::vector<int> signals(std::begin(platform::kStopSignals), std::end(platform::kStopSignals));
+    signals.insert(signals.end(), std::begin(platform::kSuspendSignals), std::end(platform::kSuspendSignals));
+    return signals;
+}
+
 // Each signal that stops a command stops a program at its next word with the socket off.
 class StopSignal : public testing::TestWithParam<int> {};
 
@@ -63,8 +77,7 @@ TEST_P(StopSignal, StopsAProgramAtItsNextWordWithTheSocketOff) {
     EXPECT_EQ(claimed.station.programmer.PowerModeHistory().back(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, StopSignal, testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP),
-                         [](const testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignal, testing::ValuesIn(StopAndSuspendSignals()), SignalName);
 
 class PromtoolStopSignal : public PromtoolTest, public testing::WithParamInterface<int> {};
 
@@ -81,8 +94,8 @@ TEST_P(PromtoolStopSignal, StopsAProgramRunWithTheChipFileWrittenAndExitStatus12
     EXPECT_TRUE(std::filesystem::exists(chip));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, PromtoolStopSignal, testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
-                         [](const testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Signals, PromtoolStopSignal, testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1),
+                         SignalName);
 
 TEST_F(PromtoolTest, CtrlZStopsAProgramRunAndSuspendsOnceTheSocketIsOffAndTheChipFileWritten) {
     const std::string image = WriteFile("image.bin", RandomImage(2097152, 63));
@@ -98,6 +111,94 @@ TEST_F(PromtoolTest, CtrlZStopsAProgramRunAndSuspendsOnceTheSocketIsOffAndTheChi
     const int status = WaitFor(child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTSTP);
+}
+
+// What the leader of a terminal's session saw of a run it moved to the background, powered.
+enum BackgroundFinding { kStoppedOff, kNotStoppedByTheTerminal, kStoppedPowered, kNotEnded, kWrongStatus };
+
+// Leads a session on the terminal `side` with `stty tostop`, runs promtool in its foreground,
+// moves it to the background mid-run, then lets it finish in the foreground once it stopped.
+BackgroundFinding RunMovedToTheBackground(const std::string& side, std::vector<char*> argv, const std::string& chip) {
+    ::setsid();
+    const int terminal = ::open(side.c_str(), O_RDWR);   // the session's controlling terminal
+    termios modes{};
+    ::tcgetattr(terminal, &modes);
+    modes.c_lflag |= TOSTOP;
+    ::tcsetattr(terminal, TCSANOW, &modes);
+    ::signal(SIGTTOU, SIG_IGN);   // the leader takes the terminal back from the background
+    ::alarm(30);
+    int go[2];
+    if (::pipe(go) != 0) {
+        return kNotEnded;
+    }
+    const pid_t run = ::fork();
+    if (run == 0) {
+        ::setpgid(0, 0);
+        char byte = 0;
+        if (::read(go[0], &byte, 1) != 1) {   // in the terminal's foreground from here on
+            ::_exit(127);
+        }
+        ::signal(SIGTTOU, SIG_DFL);
+        ::dup2(terminal, STDERR_FILENO);
+        ::alarm(20);   // a run that never stops ends with the socket off all the same
+        ::execv(PROMTOOL_PROGRAM, argv.data());
+        ::_exit(127);
+    }
+    ::setpgid(run, run);
+    ::tcsetpgrp(terminal, run);
+    if (::write(go[1], "x", 1) != 1) {
+        ::kill(run, SIGKILL);
+        return kNotEnded;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ::tcsetpgrp(terminal, ::getpgrp());
+    int status = 0;
+    if (::waitpid(run, &status, WUNTRACED) != run || !WIFSTOPPED(status) || WSTOPSIG(status) != SIGTTOU) {
+        ::kill(run, SIGKILL);
+        return kNotStoppedByTheTerminal;
+    }
+    const bool written = std::filesystem::exists(chip);   // the command had ended
+    ::tcsetpgrp(terminal, run);
+    ::kill(run, SIGCONT);
+    if (!written) {
+        return kStoppedPowered;
+    }
+    if (::waitpid(run, &status, 0) != run || !WIFEXITED(status)) {
+        return kNotEnded;
+    }
+    return WEXITSTATUS(status) == 128 + SIGTTOU ? kStoppedOff : kWrongStatus;
+}
+
+TEST_F(PromtoolTest, AStatusLineFromTheBackgroundStopsTheRunFirstThenThePrograms) {
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0) {
+        GTEST_SKIP() << "no pseudo-terminal here";
+    }
+    const std::string side = ::ptsname(terminal);
+    const std::string image = WriteFile("image.bin", RandomImage(2097152, 65));
+    const std::string chip = PathOf("chip.prom");
+    std::vector<std::string> args{"promtool", "--sim", "XC17V16:" + chip, "program", image};
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    const pid_t leader = fork();
+    ASSERT_GE(leader, 0);
+    if (leader == 0) {
+        ::_exit(RunMovedToTheBackground(side, argv, chip));
+    }
+    int status = 0;
+    while (::waitpid(leader, &status, WNOHANG) == 0) {
+        pollfd output{terminal, POLLIN, 0};
+        char drained[4096];
+        if (::poll(&output, 1, 50) > 0 && ::read(terminal, drained, sizeof drained) <= 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ::close(terminal);
+    ASSERT_TRUE(WIFEXITED(status)) << "the leader was ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), kStoppedOff);
 }
 
 TEST_F(PromtoolTest, CtrlCEndsAProductionRunWithTheSummaryAndTheLogOfThePartUnderWay) {

@@ -23,6 +23,7 @@ public:
         std::filesystem::create_directories(root / "dev");
         paths.procRoot = (root / "proc").string();
         paths.devRoot = (root / "dev").string();
+        paths.lockdown = (root / "lockdown").string();
     }
     ~FakeParportTree() { std::filesystem::remove_all(root); }
 
@@ -34,6 +35,8 @@ public:
     // A plain file stands in for the device node.
     void AddNode(const std::string& name) { std::ofstream(root / "dev" / name) << ""; }
     std::string Node(const std::string& name) const { return (root / "dev" / name).string(); }
+    // The kernel's lockdown modes, the selected one in brackets.
+    void LockDown(const std::string& modes) { std::ofstream(paths.lockdown) << modes; }
 
     std::filesystem::path root;
     driver::ParportPaths paths;

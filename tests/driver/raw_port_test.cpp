@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "catalog_type.h"
+#include "driver/ppdev_port.h"
 #include "driver/raw_port.h"
 #include "engine/programmer.h"
 #include "fake_kernel.h"
@@ -90,6 +91,13 @@ TEST(RawPort, TouchesOnlyPortsTheKernelListsAndSaysWhyItCannot) {
     kernel.iopermErrno = EPERM;
     EXPECT_EQ(driver::RawPort::Open(0x378, tree.paths, kernel, error), nullptr);
     EXPECT_NE(error.find("needs root or the CAP_SYS_RAWIO capability"), std::string::npos) << error;
+    tree.LockDown("none [integrity] confidentiality\n");
+    EXPECT_EQ(driver::RawPort::Open(0x378, tree.paths, kernel, error), nullptr);
+    EXPECT_EQ(error, "raw port access to 0x378 refused: the kernel is locked down (Secure Boot), which allows it to "
+                     "no one, not even root; use the port driver (without --raw)");
+    tree.LockDown("[none] integrity confidentiality\n");
+    EXPECT_EQ(driver::RawPort::Open(0x378, tree.paths, kernel, error), nullptr);
+    EXPECT_NE(error.find("needs root or the CAP_SYS_RAWIO capability"), std::string::npos) << error;
     kernel.iopermErrno = ENOSYS;   // as in many virtual machines
     EXPECT_EQ(driver::RawPort::Open(0x378, tree.paths, kernel, error), nullptr);
     EXPECT_EQ(error, "this kernel does not allow raw port access; use the port driver (without --raw)");
@@ -111,6 +119,46 @@ TEST(RawPort, TouchesOnlyPortsTheKernelListsAndSaysWhyItCannot) {
     port->Write(0x378, 0x02);   // the port held answers again
     EXPECT_FALSE(port->AccessLost());
     EXPECT_EQ(hardware.touched.back(), 0x378);
+}
+
+// A USB parallel bridge registers its port with base 0: no registers in I/O space, so the port
+// driver reaches it through ppdev and raw access never tries ioperm on the DMA controller's.
+TEST(UsbBridge, IsReachedThroughPpdevOnly) {
+    FakeParportTree tree;
+    tree.ListPort("parport0", "888\t1912\n");
+    tree.ListPort("parport3", "0\t0\n");
+    tree.AddNode("parport0");
+    tree.AddNode("parport3");
+    std::string error;
+    EXPECT_EQ(driver::FindParportDevice(driver::kUsbBridgeBase, tree.paths, error), tree.Node("parport3"));
+    EXPECT_EQ(driver::OtherPortBases(false, tree.paths), std::vector<uint16_t>{driver::kUsbBridgeBase});
+    EXPECT_TRUE(driver::OtherPortBases(true, tree.paths).empty());
+
+    sim::SimulatedStation bridge(driver::kUsbBridgeBase);
+    bridge.programmer.InsertBlankPart(CatalogType("XC1765D"));
+    FakeKernel bridgeKernel(bridge.programmer, driver::kUsbBridgeBase);
+    auto ppdev = driver::PpdevPort::Open(driver::kUsbBridgeBase, tree.paths, bridgeKernel, error);
+    ASSERT_NE(ppdev, nullptr) << error;
+    Programmer programmer(platform::kDirectPortFamilyVersion, ppdev.get(), driver::kUsbBridgeBase);
+    EXPECT_TRUE(programmer.Identify(true)) << programmer.failureText;
+    ppdev.reset();
+
+    sim::SimulatedStation station;
+    CountingPort hardware(station.programmer);
+    FakeKernel kernel(hardware, 0x378);
+    EXPECT_EQ(driver::RawPort::Open(driver::kUsbBridgeBase, tree.paths, kernel, error), nullptr);
+    EXPECT_EQ(error, "raw port access refused: a USB parallel bridge has no port registers to reach; use the port "
+                     "driver (without --raw)");
+    auto port = driver::RawPort::Open(0x378, tree.paths, kernel, error);
+    ASSERT_NE(port, nullptr) << error;
+    port->Write(0x0002, 0x0B);   // the bridge's control register, were it a base in I/O space
+    EXPECT_TRUE(port->AccessLost());
+    ASSERT_EQ(kernel.ioperms.size(), 1u);
+    EXPECT_EQ(kernel.ioperms[0].from, 0x378u);
+
+    tree.ListPort("parport3", "632\n");
+    EXPECT_EQ(driver::FindParportDevice(driver::kUsbBridgeBase, tree.paths, error), "");
+    EXPECT_EQ(error, "no USB parallel bridge (the kernel lists 0x378, 0x278)");
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // The files saved whole (settings, chip file, record file) never write through a name that
-// another run, or a link left in the folder, could share.
+// another run, or a link left in the folder, could share; the links the operator made stay.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -113,6 +114,26 @@ TEST_P(FileReplacement, WritesNeitherThroughALinkBesideTheTargetNorThroughAnothe
     EXPECT_EQ(failures, std::vector<int>(2, 0));
     EXPECT_TRUE(GetParam().readsBack(target));
     EXPECT_EQ(Names(), before);
+}
+
+TEST_P(FileReplacement, ReplacesTheFileALinkNamesAndKeepsHardLinksTogether) {
+    fs::create_directories(folder / "elsewhere");
+    const fs::path linked = folder / "elsewhere" / GetParam().fileName;
+    std::ofstream(linked) << "old";
+    fs::create_symlink(linked, target);
+    ASSERT_TRUE(GetParam().save(target));
+    ASSERT_TRUE(fs::is_symlink(target));
+    EXPECT_EQ(fs::read_symlink(target), linked);
+    EXPECT_TRUE(GetParam().readsBack(linked.string()));
+    EXPECT_EQ(Names(), std::set<std::string>({"elsewhere", GetParam().fileName}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "elsewhere"), fs::directory_iterator()), 1)
+        << "a temporary was left behind";
+
+    fs::remove(target);
+    fs::create_hard_link(linked, target);
+    ASSERT_TRUE(GetParam().save(target));
+    EXPECT_EQ(fs::hard_link_count(target), 2u);
+    EXPECT_TRUE(GetParam().readsBack(linked.string()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Savers, FileReplacement, testing::ValuesIn(kSavers),

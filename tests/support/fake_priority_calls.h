@@ -15,9 +15,10 @@ public:
         Changed();
         return schedulingError;
     }
-    void RestoreScheduling() override {
-        scheduled = false;
+    int RestoreScheduling() override {
+        scheduled = restoreError != 0;
         Changed();
+        return restoreError;
     }
     int LockMemory() override {
         ++lockAsked;
@@ -32,6 +33,7 @@ public:
 
     int schedulingError = 0;
     int lockError = 0;
+    int restoreError = 0;
     int schedulingAsked = 0;
     int lockAsked = 0;
     bool scheduled = false;

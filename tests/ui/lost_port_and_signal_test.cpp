@@ -77,6 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, FaultMidway,
 
 #include <csignal>
 
+#include "platform/process_signals.h"
 #include "ui/quit_on_signal.h"
 
 namespace {
@@ -94,7 +95,7 @@ TEST_P(QuitSignal, StopsTheOperationAndClosesTheWindowWithoutQuestions) {
     EXPECT_EQ(quitOnSignal.ExitStatus(), 128 + signal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, QuitSignal, testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT),
+INSTANTIATE_TEST_SUITE_P(Signals, QuitSignal, testing::ValuesIn(platform::kStopSignals),
                          [](const testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace

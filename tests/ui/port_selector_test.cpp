@@ -56,10 +56,11 @@ TEST_P(PortSelector, BaseOutsideTheListStaysUntilAnEntryIsPicked) {
 TEST_P(PortSelector, OtherPortsOfTheMachineFollowTheClassicEntries) {
     Insert("XC1765D");
     simulated.programmer.PlugInto(0xD010);
-    Window().AddPortEntries({0x278, 0xD010, 0xE800});   // a classic base is not offered twice
-    ASSERT_EQ(Ports()->count(), 5);
+    Window().AddPortEntries({0x278, 0xD010, 0xE800, 0});   // a classic base is not offered twice
+    ASSERT_EQ(Ports()->count(), 6);
     EXPECT_EQ(Ports()->itemText(3), "LPT4 (0xD010)");
     EXPECT_EQ(Ports()->itemText(4), "LPT5 (0xE800)");
+    EXPECT_EQ(Ports()->itemText(5), "LPT6 (USB)");   // a USB bridge's
 
     emit Ports()->activated(3);
     EXPECT_EQ(programmer.portBase, 0xD010);
