@@ -197,7 +197,13 @@ public:
     }
 
     bool rawIo = false;
-    bool confine = true;   // off where a test's trigger makes calls the driver never does
+    // Off where a test's trigger makes calls the driver never does, and under AddressSanitizer,
+    // which makes calls of its own (pipe2, to probe memory).
+#ifdef __SANITIZE_ADDRESS__
+    bool confine = false;
+#else
+    bool confine = true;
+#endif
 
 private:
     SharedEvents& events;
