@@ -7,15 +7,12 @@
 #include <gtest/gtest.h>
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
-#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <functional>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "catalog_type.h"
@@ -30,29 +27,14 @@
 #include "platform/platform_value.h"
 #include "protocol/port_driver_protocol.h"
 #include "random_image.h"
+#include "shared_events.h"
 #include "sim/simulated_programmer.h"
 #include "sim/virtual_clock.h"
-
-// Memory both processes see: a T placed in a shared anonymous mapping.
-template <typename T>
-T* SharedObject() {
-    void* memory = mmap(nullptr, sizeof(T), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    return new (memory) T;
-}
-template <typename T>
-void FreeShared(T* object) {
-    object->~T();
-    munmap(object, sizeof(T));
-}
 
 // What the kernel saw, from either process: the port's writes through ppdev ('D', 'C') and
 // its other events: 'P' ioperm, 'K' capabilities given up, 'T' real-time priority, 'S' a word to
 // the operator, 'R' release, 'X' close. The latest kept.
-struct SharedEvents {
-    static constexpr int kKept = 64;
-    int count = 0;
-    char what[kKept] = {};
-    uint8_t value[kKept] = {};
+struct SharedEvents : EventRing<64> {
     uint64_t accesses = 0;      // register accesses, both ways
     uint64_t triggerAt = 0;     // the access at which the driver's kernel runs its trigger; 0 none
     uint64_t rawAccesses = 0;   // through the granted registers, no system call
@@ -63,25 +45,6 @@ struct SharedEvents {
     uint64_t stopAt = 0;        // when the caller asked to stop (virtual time)
     uint64_t offAt = 0;         // the first control 0x0B written after it
 
-    void Add(char kind, uint8_t byte = 0) {
-        what[count % kKept] = kind;
-        value[count % kKept] = byte;
-        ++count;
-    }
-    // The last `n` events, oldest first, as "C0B D02 R".
-    std::string Last(int n) const {
-        std::string text;
-        for (int i = count - n; i < count; ++i) {
-            char item[8];
-            if (what[i % kKept] == 'D' || what[i % kKept] == 'C') {
-                std::snprintf(item, sizeof item, "%c%02X", what[i % kKept], unsigned{value[i % kKept]});
-            } else {
-                std::snprintf(item, sizeof item, "%c", what[i % kKept]);
-            }
-            text += (text.empty() ? "" : " ") + std::string(item);
-        }
-        return text;
-    }
     // Every register write kept is one of the power-off pattern's.
     bool OnlyPowerOffWrites() const {
         for (int i = std::max(0, count - kKept); i < count; ++i) {
