@@ -70,18 +70,34 @@ TEST(DriverProcess, ACallerKilledInTheMiddleOfAProgramLeavesTheSocketOff) {
     EXPECT_NE(station.events->Last(5).substr(0, 3), "C0B") << "it came with the socket connected";
 }
 
-TEST(DriverProcess, ADriverKilledInTheMiddleOfAProgramIsAPortLostAndTheCallerSwitchesTheSocketOff) {
+struct DriverEnding {
+    int signal;
+    const char* text;
+    int eventsAtTheEnd;
+    const char* lastEvents;   // its own handler's power-off first, where one runs
+};
+
+class DriverKilled : public testing::TestWithParam<DriverEnding> {};
+
+TEST_P(DriverKilled, InTheMiddleOfAProgramIsAPortLostAndTheCallerSwitchesTheSocketOff) {
     DriverProcessStation station;
     station.system.confine = false;
-    station.kernel.trigger = [] { raise(SIGKILL); };
+    const int signal = GetParam().signal;
+    station.kernel.trigger = [signal] { raise(signal); };
     station.Install();
     station.Identify();
     station.TriggerIn(kInTheMiddleOfTheProgram);
     EXPECT_NE(station.Program(), 0);
-    EXPECT_THAT(station.programmer->failureText, HasSubstr("the port driver stopped (killed by SIGKILL)"));
+    EXPECT_THAT(station.programmer->failureText, HasSubstr(GetParam().text));
     EXPECT_TRUE(station.programmer->link.AccessLost());
-    EXPECT_EQ(station.events->Last(4), "C0B D02 R X");
+    EXPECT_EQ(station.events->Last(GetParam().eventsAtTheEnd), GetParam().lastEvents);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    BySignal, DriverKilled,
+    testing::Values(DriverEnding{SIGKILL, "the port driver stopped (killed by SIGKILL)", 4, "C0B D02 R X"},
+                    DriverEnding{SIGTERM, "the port driver stopped (killed by SIGTERM)", 6, "C0B D02 C0B D02 R X"}),
+    [](const testing::TestParamInfo<DriverEnding>& info) { return info.param.signal == SIGKILL ? "Kill" : "Term"; });
 
 // A stop asked at a repaint, and when it came.
 class StopAtRepaint final : public StatusLineWindow {
