@@ -3,6 +3,7 @@
 
 #include "cli/commands.h"
 #include "driver/parallel_ports.h"
+#include "driver/port_holder.h"
 
 namespace cli {
 namespace {
@@ -12,18 +13,6 @@ std::string AccessText(const driver::ParallelPort& port) {
         return "no (" + port.device + " is missing: sudo modprobe ppdev)";
     }
     return port.mayOpen ? "yes" : "no (join the group " + port.group + ")";
-}
-
-// Any other driver of the port makes the station's exclusive claim fail.
-std::string HolderText(const driver::ParallelPort& port) {
-    if (!port.activeHolder.empty()) {
-        return port.activeHolder;
-    }
-    std::string drivers;
-    for (const std::string& name : port.sharingDrivers) {
-        drivers += (drivers.empty() ? "" : ", ") + name;
-    }
-    return drivers.empty() ? "none" : drivers;
 }
 
 }  // namespace
@@ -44,12 +33,12 @@ int RunPorts(const Console& console) {
     std::vector<JsonObject> found;
     for (const driver::ParallelPort& port : ports) {
         std::snprintf(line, sizeof line, "%-16s %-10s %-12s ", port.device.c_str(),
-                      driver::ListedBaseText(port.base).c_str(), HolderText(port).c_str());
+                      driver::ListedBaseText(port.base).c_str(), driver::PortHolderText(port).c_str());
         console.out << line << AccessText(port) << '\n';
         found.push_back(JsonObject()
                             .AddText("device", port.device)
                             .AddText("base", driver::ListedBaseText(port.base))
-                            .AddText("held_by", HolderText(port))
+                            .AddText("held_by", driver::PortHolderText(port))
                             .AddBool("may_open", port.nodeExists && port.mayOpen)
                             .AddText("access", AccessText(port)));
     }

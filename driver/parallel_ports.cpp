@@ -165,4 +165,13 @@ std::string FindParportDevice(uint16_t portBase, const ParportPaths& paths, std:
     return {};
 }
 
+bool ReadPortBase(const ParportPaths& paths, unsigned number, uint16_t& base) {
+    unsigned long read = 0;
+    if (!ReadBaseAddress(fs::path(paths.procRoot) / ("parport" + std::to_string(number)) / "base-addr", read)) {
+        return false;
+    }
+    base = static_cast<uint16_t>(read);
+    return true;
+}
+
 }  // namespace driver

@@ -39,6 +39,9 @@ std::vector<ParallelPort> ListParallelPorts(const ParportPaths& paths = ParportP
 // base-addr file starts with that address. Empty, with the reason in `error`, when there is none.
 std::string FindParportDevice(uint16_t portBase, const ParportPaths& paths, std::string& error);
 
+// The base of parportN as the kernel describes it (its base-addr file); false when it does not.
+bool ReadPortBase(const ParportPaths& paths, unsigned number, uint16_t& base);
+
 // The name of the group `gid` from /etc/group; the number when it has none.
 std::string GroupName(unsigned gid);
 

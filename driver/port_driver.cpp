@@ -11,7 +11,7 @@ namespace {
 // A handle on the installed driver.
 class DriverSession final : public platform::DeviceSession {
 public:
-    explicit DriverSession(std::shared_ptr<PortDriverService> service) : service(std::move(service)) {}
+    explicit DriverSession(std::shared_ptr<PortDriverBackend> service) : service(std::move(service)) {}
     bool Control(uint32_t code, const uint8_t* in, uint32_t inSize, uint8_t* out, uint32_t outSize,
                  uint32_t* bytesReturned) override {
         return service->Handle(code, in, inSize, out, outSize, bytesReturned, watch);
@@ -20,7 +20,7 @@ public:
     void Watch(platform::RequestWatch newWatch) override { watch = std::move(newWatch); }
 
 private:
-    std::shared_ptr<PortDriverService> service;
+    std::shared_ptr<PortDriverBackend> service;
     platform::RequestWatch watch;
 };
 
@@ -36,16 +36,19 @@ private:
     platform::RegisterPort& owner;
 };
 
-std::map<std::string, std::shared_ptr<PortDriverService>>& InstalledDrivers() {
-    static std::map<std::string, std::shared_ptr<PortDriverService>> drivers;
+std::map<std::string, std::shared_ptr<PortDriverBackend>>& InstalledDrivers() {
+    static std::map<std::string, std::shared_ptr<PortDriverBackend>> drivers;
     return drivers;
 }
 
 }  // namespace
 
 void InstallPortDriver(const std::string& deviceName, PortOpener opener, uint16_t initialBase) {
+    InstallPortDriver(deviceName, std::make_shared<PortDriverService>(std::move(opener), initialBase));
+}
+
+void InstallPortDriver(const std::string& deviceName, std::shared_ptr<PortDriverBackend> service) {
     RemovePortDriver(deviceName);
-    auto service = std::make_shared<PortDriverService>(std::move(opener), initialBase);
     service->OpenPort();
     InstalledDrivers()[deviceName] = service;
     platform::RegisterDevice(deviceName, [service]() -> std::unique_ptr<platform::DeviceSession> {

@@ -12,16 +12,16 @@ namespace driver {
 
 // The installed port driver: its state outlives the handles opened on it, as a kernel
 // driver's does. Answers the request codes of the station over the port it owns.
-class PortDriverService {
+class PortDriverService final : public PortDriverBackend {
 public:
     PortDriverService(PortOpener opener, uint16_t initialBase);
 
     // Opens the port at the current base unless it is open already.
-    void OpenPort();
+    void OpenPort() override;
     // Gives the port back for good; every later request fails.
-    void Unload();
+    void Unload() override;
     // Why the driver has no port; empty while it has one.
-    const std::string& PortError() const { return portError; }
+    const std::string& PortError() const override { return portError; }
 
     // One request. `in` and `out` may be the same buffer. False, with 0 bytes returned, for an
     // unknown code, a short input, an output too small for the answer or no port.
@@ -29,7 +29,7 @@ public:
     // are when it answers false or the port is lost: a program chunk answers the words done, the
     // others fail.
     bool Handle(uint32_t code, const uint8_t* in, uint32_t inSize, uint8_t* out, uint32_t outSize,
-                uint32_t* bytesReturned, const platform::RequestWatch& watch = {});
+                uint32_t* bytesReturned, const platform::RequestWatch& watch) override;
 
 private:
     struct Request {

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "driver/claimed_ports.h"
+#include "driver/port_holder.h"
 
 namespace driver {
 namespace {
@@ -27,35 +28,57 @@ std::string OpenFailure(const std::string& device, int error) {
     return "cannot open " + device + ": " + std::strerror(error);
 }
 
-std::string ClaimFailure(const std::string& device, int error) {
+}  // namespace
+
+std::string ClaimFailureText(const std::string& device, int error, const std::string& holder) {
     const std::string inUse = "The parallel port " + device + " is in use by another program";
+    const std::string heldBy = holder.empty() || holder == "none" ? "" : "held by " + holder;
     if (error == EBUSY) {
-        return inUse;
+        return inUse + (heldBy.empty() ? "" : " (" + heldBy + ")");
     }
     if (error == ENXIO) {
         // ppdev cannot register an exclusive user beside another driver of the port.
-        return inUse + " or driver (the printer driver lp holds every port while it is loaded: "
-                       "sudo modprobe -r lp)";
+        return inUse + " or driver (" + (heldBy.empty() ? "" : heldBy + "; ") +
+               "the printer driver lp holds every port while it is loaded: sudo modprobe -r lp)";
     }
     return "cannot claim " + device + ": " + std::strerror(error);
 }
 
-}  // namespace
-
-std::unique_ptr<PpdevPort> PpdevPort::Open(uint16_t portBase, const ParportPaths& paths, KernelCalls& kernel,
-                                           std::string& error) {
-    const std::string device = FindParportDevice(portBase, paths, error);
+int OpenParportNode(uint16_t portBase, const ParportPaths& paths, KernelCalls& kernel, std::string& device,
+                    std::string& error) {
+    device = FindParportDevice(portBase, paths, error);
     if (device.empty()) {
-        return nullptr;
+        return -1;
     }
     const int fd = kernel.Open(device.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) {
         error = OpenFailure(device, errno);
+    }
+    return fd;
+}
+
+std::unique_ptr<PpdevPort> PpdevPort::Open(uint16_t portBase, const ParportPaths& paths, KernelCalls& kernel,
+                                           std::string& error) {
+    std::string device;
+    const int fd = OpenParportNode(portBase, paths, kernel, device, error);
+    if (fd < 0) {
         return nullptr;
     }
+    int claimRefusal = 0;
+    std::unique_ptr<PpdevPort> port = Claim(kernel, fd, portBase, device, error, claimRefusal);
+    if (claimRefusal != 0) {
+        error = ClaimFailureText(device, claimRefusal, HolderOfDevice(device, paths));
+    }
+    return port;
+}
+
+std::unique_ptr<PpdevPort> PpdevPort::Claim(KernelCalls& kernel, int fd, uint16_t portBase, const std::string& device,
+                                            std::string& error, int& claimRefusal) {
+    claimRefusal = 0;
     // Exclusive: no other driver of the port may write to it between our accesses.
     if (kernel.Ioctl(fd, PPEXCL, nullptr) != 0 || kernel.Ioctl(fd, PPCLAIM, nullptr) != 0) {
-        error = ClaimFailure(device, errno);
+        claimRefusal = errno;
+        error = ClaimFailureText(device, claimRefusal, "");
         kernel.Close(fd);
         return nullptr;
     }
@@ -127,10 +150,6 @@ uint8_t PpdevPort::Read(uint16_t address) {
     }
     unsigned char byte = 0;
     return Transfer(request, byte) ? byte : 0xFF;
-}
-
-std::unique_ptr<platform::RegisterPort> OpenHardwarePort(uint16_t portBase, std::string& error) {
-    return PpdevPort::Open(portBase, ParportPaths{}, SystemKernel(), error);
 }
 
 }  // namespace driver

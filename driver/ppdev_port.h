@@ -18,6 +18,11 @@ public:
     // nullptr, with the reason in `error`, when the port cannot be had.
     static std::unique_ptr<PpdevPort> Open(uint16_t portBase, const ParportPaths& paths, KernelCalls& kernel,
                                            std::string& error);
+    // Claims the open ppdev node `fd` (taken over: closed when the claim fails) as the port at
+    // `portBase`, named `device` in what it tells. nullptr, with the reason in `error` and the
+    // kernel's refusal of the claim itself in `claimRefusal` (0 when something else failed).
+    static std::unique_ptr<PpdevPort> Claim(KernelCalls& kernel, int fd, uint16_t portBase, const std::string& device,
+                                            std::string& error, int& claimRefusal);
     // Leaves the programmer powered off (control 0x0B, then data 0x02), then releases the port.
     ~PpdevPort() override;
     PpdevPort(const PpdevPort&) = delete;
@@ -43,7 +48,13 @@ private:
     std::string lostText;
 };
 
-// The port opener for real hardware: ppdev at the standard places.
-std::unique_ptr<platform::RegisterPort> OpenHardwarePort(uint16_t portBase, std::string& error);
+// Opens the ppdev node of the port at `portBase` for reading and writing, as this user (the node's
+// group decides): its descriptor, its name in `device`; -1, with the reason in `error`.
+int OpenParportNode(uint16_t portBase, const ParportPaths& paths, KernelCalls& kernel, std::string& device,
+                    std::string& error);
+
+// Why the kernel refused (`error`, an errno) the exclusive claim of `device`, naming `holder`, who
+// holds it as `promtool ports` says ("" when unknown).
+std::string ClaimFailureText(const std::string& device, int error, const std::string& holder);
 
 }  // namespace driver

@@ -1,7 +1,8 @@
 #include "driver/station_port.h"
 
 #include "driver/port_driver.h"
-#include "driver/ppdev_port.h"
+#include "driver/port_driver_launch.h"
+#include "driver/port_driver_process.h"
 #include "driver/raw_port.h"
 #include "platform/platform_value.h"
 #include "protocol/port_driver_protocol.h"
@@ -27,12 +28,11 @@ std::string StationPort::DriverProblem() const {
 }
 
 platform::TimingPriority* StationPort::Priority() const {
-    return realPort ? &platform::ProcessTimingPriority() : nullptr;
+    return rawPort ? &platform::ProcessTimingPriority() : nullptr;
 }
 
 std::unique_ptr<StationPort> OpenStationPort(const PortChoice& choice, std::string& error) {
     std::unique_ptr<StationPort> port(new StationPort());
-    port->realPort = choice.kind != PortKind::Simulated;
     switch (choice.kind) {
     case PortKind::Simulated: {
         platform::RegisterPort* simulated = choice.simulated;
@@ -46,7 +46,9 @@ std::unique_ptr<StationPort> OpenStationPort(const PortChoice& choice, std::stri
         break;
     }
     case PortKind::Hardware:
-        InstallPortDriver(port_driver::kDeviceName, OpenHardwarePort, choice.base);
+        InstallPortDriver(port_driver::kDeviceName,
+                          std::make_shared<PortDriverProcess>(LaunchPortDriverProgram, ParportPaths{}, SystemKernel(),
+                                                              choice.base));
         port->driverInstalled = true;
         break;
     case PortKind::RawHardware:

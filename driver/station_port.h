@@ -11,7 +11,7 @@ namespace driver {
 // Where the station's programmer hangs, and how the station reaches it.
 enum class PortKind {
     Simulated,     // the simulator's registers: in direct mode or through the port driver
-    Hardware,      // a real parallel port, through the port driver over Linux ppdev
+    Hardware,      // a real parallel port, through the port-driver program (raw access or ppdev)
     RawHardware,   // a real parallel port, in direct mode with the processor's port instructions
 };
 
@@ -39,7 +39,9 @@ public:
     // Why the port driver has no port (none at the base, no permission, ...); empty while it has one.
     std::string DriverProblem() const;
     // What the Programmer raises for its timing-critical operations: the process's real-time
-    // priority on a real port; nullptr on the simulator, whose time does not pass while it waits.
+    // priority on a real port in direct mode; nullptr through the port-driver program, which
+    // keeps the timing and raises its own, and on the simulator, whose time does not pass while it
+    // waits.
     platform::TimingPriority* Priority() const;
 
 private:
@@ -50,7 +52,6 @@ private:
     platform::RegisterPort* directPort = nullptr;
     std::unique_ptr<platform::RegisterPort> rawPort;
     bool driverInstalled = false;
-    bool realPort = false;
 };
 
 // nullptr, with the reason in `error`, when raw access to the port is refused. A port the

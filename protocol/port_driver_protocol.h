@@ -18,6 +18,11 @@ constexpr uint32_t kVerifyChunk = 0x9C4A646C;
 constexpr uint32_t kReadChunk = 0x9C4A6470;
 constexpr uint32_t kProgramChunk = 0x9C4A6474;
 
+// Every request the driver knows.
+inline constexpr uint32_t kRequestCodes[] = {kReadRegister, kWriteRegister, kSetPortBase, kVersion,
+                                             kAddressClock, kOptionBitRead, kIdentifierRead, kBlankCheck,
+                                             kVerifyChunk, kReadChunk, kProgramChunk};
+
 constexpr uint32_t kDriverVersion = 8;
 constexpr uint32_t kRequestBufferSize = 4194304;
 constexpr uint32_t kSmallOutputSize = 100;

@@ -13,6 +13,7 @@ trap 'rm -rf "$work"' EXIT
 dpkg-deb -c "$deb" | awk '{ print $NF }' > "$work/files"
 expected=(
   ./usr/bin/promtool ./usr/bin/promstation ./usr/bin/promstation-sim
+  ./usr/libexec/promstation/prom-port-driver
   ./usr/share/applications/promstation.desktop ./usr/share/applications/promstation-sim.desktop
   ./usr/share/metainfo/org.promstation.PromStation.metainfo.xml
   ./usr/share/icons/hicolor/scalable/apps/promstation.svg
@@ -30,11 +31,18 @@ for file in "${expected[@]}"; do
 done
 [ "$(dpkg-deb -f "$deb" Section)" = electronics ] || fail "section is not electronics"
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "no dependency on Qt computed"
+for library in libcap2 libseccomp2 libcap2-bin; do
+  dpkg-deb -f "$deb" Depends | grep -qw "$library" || fail "no dependency on $library"
+done
+dpkg-deb -I "$deb" postinst | grep -q "setcap cap_sys_rawio+ep" || fail "postinst does not give the port driver its capability"
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 [ "$("$root/usr/bin/promtool" --version)" = "promtool $version" ] || fail "promtool --version"
 [ "$("$root/usr/bin/promtool" devices | wc -l)" -eq 46 ] || fail "promtool devices does not list 46 types"
+# Started by hand it has no port to serve, and says who starts it.
+{ "$root/usr/libexec/promstation/prom-port-driver" 2>&1 || true; } | grep -q "promtool start it" \
+  || fail "prom-port-driver does not run"
 for program in promstation promstation-sim; do
   QT_QPA_PLATFORM=offscreen "$root/usr/bin/$program" --version | grep -qF "$version" || fail "$program --version"
 done

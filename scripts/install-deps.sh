@@ -6,6 +6,7 @@ packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools
+  libcap-dev libseccomp-dev
   clang-14 libclang-rt-14-dev
   srecord binutils
   xvfb xauth

@@ -21,40 +21,17 @@
 #include "engine/programmer.h"
 #include "platform/platform_value.h"
 #include "random_image.h"
+#include "shared_events.h"
 #include "station/simulated_station.h"
 
 // The register writes the kernel saw, the latest kept; shared across fork().
-struct SharedWrites {
-    static constexpr int kKept = 16;
-    int count = 0;
-    char what[kKept] = {};   // 'D' data, 'C' control
-    uint8_t value[kKept] = {};
-
-    void Add(char kind, uint8_t byte) {
-        what[count % kKept] = kind;
-        value[count % kKept] = byte;
-        ++count;
-    }
-    // The last `n` writes, oldest first, as "C0B D02".
-    std::string Last(int n) const {
-        std::string text;
-        for (int i = count - n; i < count; ++i) {
-            char item[8];
-            std::snprintf(item, sizeof item, "%s%c%02X", text.empty() ? "" : " ", what[i % kKept],
-                          unsigned{value[i % kKept]});
-            text += item;
-        }
-        return text;
-    }
-};
+using SharedWrites = EventRing<16>;
 
 class SharedWritesKernel final : public driver::KernelCalls {
 public:
     SharedWritesKernel(platform::RegisterPort& hardware, uint16_t base)
-        : writes(*new (mmap(nullptr, sizeof(SharedWrites), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0))
-                     SharedWrites),
-          hardware(hardware), base(base) {}
-    ~SharedWritesKernel() override { munmap(&writes, sizeof(SharedWrites)); }
+        : writes(*SharedObject<SharedWrites>()), hardware(hardware), base(base) {}
+    ~SharedWritesKernel() override { FreeShared(&writes); }
 
     int Open(const char*, int) override { return 7; }
     int Close(int) override { return 0; }

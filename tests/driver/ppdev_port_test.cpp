@@ -110,13 +110,6 @@ TEST(PpdevPort, EveryMissingPieceIsAClearOpenFailure) {
     EXPECT_EQ(kernel.direction, 0) << "the data lines are driven";
 }
 
-TEST(PpdevPort, HardwareOpenerAnswersWithAPortOrAReason) {
-    // Whatever this machine has, the opener neither crashes nor fails silently.
-    std::string error;
-    auto port = driver::OpenHardwarePort(0x3BC, error);
-    EXPECT_TRUE(port != nullptr || !error.empty());
-}
-
 
 // A Programmer on the simulated programmer behind the real ppdev port class and a fake kernel.
 struct PpdevStation {

@@ -60,7 +60,7 @@ TEST_P(TimingPriorityTest, RaisedOverEveryAccessOfAnOperationAndDroppedAtItsEnd)
     EXPECT_TRUE(fake.told.empty());
 }
 
-TEST(TimingPriorityChoice, OnlyARealPortHasOne) {
+TEST(TimingPriorityChoice, NeitherTheSimulatorNorThePortDriverProgramRaisesTheCallers) {
     {
         const sim::SimulatedStation simulated;
         EXPECT_EQ(simulated.port->Priority(), nullptr);
@@ -71,7 +71,7 @@ TEST(TimingPriorityChoice, OnlyARealPortHasOne) {
     std::string error;
     const std::unique_ptr<driver::StationPort> port = driver::OpenStationPort(real, error);
     ASSERT_NE(port, nullptr) << error;
-    EXPECT_EQ(port->Priority(), &platform::ProcessTimingPriority());
+    EXPECT_EQ(port->Priority(), nullptr) << "the port driver keeps the timing in a process of its own";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, TimingPriorityTest, testing::Values(PortAccess::Direct, PortAccess::Driver),
