@@ -7,6 +7,7 @@
 #include "driver/parallel_ports.h"
 #include "driver/station_port.h"
 #include "platform/profile_file.h"
+#include "ui/cascade_window.h"
 #include "ui/dialog_owner.h"
 #include "ui/qt_operator.h"
 #include "ui/quit_on_signal.h"
@@ -47,6 +48,7 @@ int RunStation(int& argc, char** argv) {
     const std::unique_ptr<driver::StationPort> port = OpenPort(portBase, StationSettingsPath(), operatorServices);
     StationObjects station(port->PlatformVersion(), port->DirectPort(), portBase, operatorServices, port->Priority());
     station.app.otherPortBases = driver::OtherPortBases();
+    OfferCascadeWindow(station, operatorServices);
     QuitOnSignal quitOnSignal(station.programmer);
     station.app.InitInstance();
     return quitOnSignal.ExitStatus();
