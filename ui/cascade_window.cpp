@@ -21,6 +21,7 @@
 #include "buffer/operator_services.h"
 #include "engine/programmer.h"
 #include "ui/buffer_view_dialog.h"
+#include "ui/main_dialog.h"
 #include "ui/station_objects.h"
 #include "ui/window_placement.h"
 
@@ -92,12 +93,12 @@ CascadeWindow::CascadeWindow(Programmer& programmer, RecordFile& recordFile, std
     parts = new QTableWidget(0, ColumnCount, this);
     parts->setObjectName("partsTable");
     parts->setHorizontalHeaderLabels({tr("Part"), tr("Type"), tr("Bytes"), tr("Checksum"), tr("State")});
-    parts->horizontalHeader()->setStretchLastSection(true);
+    parts->horizontalHeader()->setSectionResizeMode(StateColumn, QHeaderView::Stretch);
     parts->verticalHeader()->setVisible(false);
     parts->setSelectionBehavior(QAbstractItemView::SelectRows);
     parts->setSelectionMode(QAbstractItemView::SingleSelection);
     parts->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    parts->setMinimumSize(620, 180);
+    parts->setMinimumSize(680, 180);
     layout->addWidget(parts, 1, 0, 1, 4);
 
     wholeChain = new QCheckBox(tr("&Walk the whole chain, asking for each part"), this);
@@ -181,6 +182,9 @@ void CascadeWindow::ShowParts() {
     parts->setRowCount(static_cast<int>(chain.PartCount()));
     for (size_t index = 0; index < chain.PartCount(); ++index) {
         ShowPart(index);
+    }
+    for (int column = 0; column < StateColumn; ++column) {
+        parts->resizeColumnToContents(column);
     }
     setWindowTitle(QString::fromStdString(std::string(kCaption) + (chain.Empty() ? "" : ": " + chain.OptionText()) +
                                           (fileName.empty() ? "" : " - " + fileName)));
@@ -317,7 +321,12 @@ void OfferCascadeWindow(StationObjects& station, OperatorServices& operatorServi
     // Made at its first call, once the main window is there; kept for the run.
     auto window = std::make_shared<std::unique_ptr<CascadeWindow>>();
     station.app.AddWindowMenuEntry("&Cascade...", [&station, &operatorServices, window] {
-        QWidget* main = QApplication::activeWindow();
+        QWidget* main = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<MainDialog*>(window) && window->isVisible()) {
+                main = window;
+            }
+        }
         if (!*window) {
             *window = std::make_unique<CascadeWindow>(station.programmer, station.recordFile, station.defaultFilePattern,
                                                       operatorServices);
