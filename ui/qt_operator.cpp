@@ -52,6 +52,8 @@ MessageAnswer RunMessageBox(const std::string& text, const std::string& caption,
     } else if (buttons == MessageButtons::OkCancel) {
         box.setDefaultButton(QMessageBox::Ok);
         box.setEscapeButton(QMessageBox::Cancel);
+        // The part is changed by hand, or in the simulated station's own window, which stays usable.
+        box.setWindowModality(Qt::WindowModal);
     }
     const int answer = box.exec();
     if (buttons == MessageButtons::Ok || (buttons == MessageButtons::OkCancel && answer == QMessageBox::Ok)) {
