@@ -3,7 +3,7 @@
 namespace cli {
 
 const char* UsageText() {
-    return R"(Usage: promtool [--sim TYPE[:CHIPFILE][,...]] [--direct] [--port ADDRESS [--raw]] [--fault FAULT[@N]] COMMAND ...
+    return R"(Usage: promtool [--sim TYPE[:CHIPFILE]] [--direct] [--port ADDRESS [--raw]] [--fault FAULT[@N]] COMMAND ...
 
   devices         list the PROM types, one a line
   ports           list the machine's parallel ports: device, base address, the driver that
