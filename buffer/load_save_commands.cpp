@@ -11,27 +11,12 @@
 #include "engine/programmer.h"
 #include "buffer/operator_services.h"
 
-namespace {
-
-const char* const kLoadFilter =
-    "Xilinx - Intel Hex (*.mcs)|*.mcs|Intel Hex (*.hex)|*.hex|Motorola S-Record (*.exo)|*.exo|"
-    "Binary Hex (*.bin)|*.bin|All Files|*.*||";
-const char* const kSaveFilter =
-    "Xilinx - Intel Hex (*.mcs)|*.mcs|Intel Hex (*.hex)|*.hex|Motorola S-Record 32 bit address (*.exo)|*.exo|"
-    "Binary Hex (*.bin)|*.bin|All Files|*.*||";
-
-const char* const kLoadCaption = "Load From File";
-const char* const kLoadWarningCaption = "Load File Warning";
-const char* const kSaveCaption = "Save To File";
-
 std::string LowerCaseFileName(const std::string& path) {
     std::string name = std::filesystem::path(path).filename().string();
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return name;
 }
-
-}  // namespace
 
 BufferFileCommands::BufferFileCommands(Programmer& programmer, RecordFile& recordFile,
                                        std::string& defaultFilePattern, OperatorServices& operatorServices,

@@ -8,6 +8,20 @@
 class OperatorServices;
 class Programmer;
 
+// The file pickers' filters and the boxes' captions of the station's file commands.
+inline constexpr char kLoadFilter[] =
+    "Xilinx - Intel Hex (*.mcs)|*.mcs|Intel Hex (*.hex)|*.hex|Motorola S-Record (*.exo)|*.exo|"
+    "Binary Hex (*.bin)|*.bin|All Files|*.*||";
+inline constexpr char kSaveFilter[] =
+    "Xilinx - Intel Hex (*.mcs)|*.mcs|Intel Hex (*.hex)|*.hex|Motorola S-Record 32 bit address (*.exo)|*.exo|"
+    "Binary Hex (*.bin)|*.bin|All Files|*.*||";
+inline constexpr char kLoadCaption[] = "Load From File";
+inline constexpr char kLoadWarningCaption[] = "Load File Warning";
+inline constexpr char kSaveCaption[] = "Save To File";
+
+// The file's name without its folder, in lower case.
+std::string LowerCaseFileName(const std::string& path);
+
 // How the buffer-state text begins while the buffer holds what a file loaded or a save wrote.
 inline constexpr char kFileBufferState[] = "Buffer State: File - ";
 

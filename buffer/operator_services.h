@@ -5,8 +5,10 @@
 // prompts and the wait cursor. The station shows Qt dialogs; tests answer from a script.
 // Kept free of Qt so that command logic below the window can use it too.
 enum class MessageIcon { None, Stop, Exclamation, Information, Warning };
-// Every question defaults to No: a careless Enter must not do the harmful thing.
-enum class MessageButtons { Ok, YesNoDefaultNo };
+// Every question defaults to No: a careless Enter must not do the harmful thing. OkCancel asks
+// for a step the operator does by hand (a part put in): Enter (OK) says it is done, Escape
+// (Cancel, answered No) stops.
+enum class MessageButtons { Ok, YesNoDefaultNo, OkCancel };
 enum class MessageAnswer { Ok, Yes, No };
 // The option bits the program command asks about when their pair in the window is unset.
 enum class OptionPrompt { ResetPolarity, BusyPin, OutputMode };

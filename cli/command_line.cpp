@@ -42,7 +42,8 @@ constexpr CommandSpec kCommands[] = {
 };
 
 enum class OptionGroup {
-    Station, PartType, BufferSize, Chain, From, OptionBits, Production, Json, StreamFormat, Force, ReadPart, SwapBits
+    Station, PartType, BufferSize, Chain, ChainPart, From, OptionBits, Production, Json, StreamFormat, Force, ReadPart,
+    SwapBits
 };
 
 struct OptionSpec {
@@ -60,6 +61,7 @@ constexpr OptionSpec kOptions[] = {
     {"--device", true, OptionGroup::PartType},
     {"--size", true, OptionGroup::BufferSize},
     {"--chain", true, OptionGroup::Chain},
+    {"--part", true, OptionGroup::ChainPart},
     {"--from", true, OptionGroup::From},
     {"--reset", true, OptionGroup::OptionBits},
     {"--busy", true, OptionGroup::OptionBits},
@@ -105,6 +107,10 @@ bool GroupAllowed(OptionGroup group, Command command) {
         return GroupAllowed(OptionGroup::PartType, command) || command == Command::Program ||
                command == Command::Verify || command == Command::Read || command == Command::Blank ||
                command == Command::Split || command == Command::Join;
+    case OptionGroup::ChainPart:
+        // The part commands that walk a chain; inspect only with --read (CheckChain).
+        return command == Command::Program || command == Command::Verify || command == Command::Read ||
+               command == Command::Blank || command == Command::Inspect;
     case OptionGroup::From:
         return command == Command::Dump;
     case OptionGroup::SwapBits:
@@ -240,20 +246,38 @@ bool ParseFault(const std::string& value, FaultChoice& fault, std::string& error
     return true;
 }
 
-bool ApplyOption(const GivenOption& option, CommandLine& line, std::string& error) {
-    const std::string_view name = option.spec->name;
-    const std::string& value = option.value;
-    if (name == "--sim") {
-        const size_t colon = value.find(':');
-        line.station.simulatedType = FindType(value.substr(0, colon), error);
+// TYPE or TYPE:CHIPFILE, and for a chain one of them per slot, separated by commas.
+bool ParseSimulatedParts(const std::string& value, std::vector<SimulatedPart>& parts, std::string& error) {
+    size_t start = 0;
+    while (true) {
+        const size_t comma = value.find(',', start);
+        const std::string item = value.substr(start, comma - start);
+        const size_t colon = item.find(':');
+        SimulatedPart part;
+        part.type = FindType(item.substr(0, colon), error);
+        if (!part.type) {
+            return false;
+        }
         if (colon != std::string::npos) {
-            line.station.chipFile = value.substr(colon + 1);
-            if (line.station.chipFile.empty()) {
+            part.chipFile = item.substr(colon + 1);
+            if (part.chipFile.empty()) {
                 error = "--sim TYPE:CHIPFILE needs a file name after the colon";
                 return false;
             }
         }
-        return line.station.simulatedType != nullptr;
+        parts.push_back(part);
+        if (comma == std::string::npos) {
+            return true;
+        }
+        start = comma + 1;
+    }
+}
+
+bool ApplyOption(const GivenOption& option, CommandLine& line, std::string& error) {
+    const std::string_view name = option.spec->name;
+    const std::string& value = option.value;
+    if (name == "--sim") {
+        return ParseSimulatedParts(value, line.station.simulatedParts, error);
     }
     if (name == "--fault") {
         return ParseFault(value, line.station.fault, error);
@@ -348,7 +372,21 @@ bool ApplyOption(const GivenOption& option, CommandLine& line, std::string& erro
     if (name == "--format") {
         return ParseStreamFormat(value, line.streamFormat, error);
     }
+    if (name == "--part") {
+        uint32_t number = 0;
+        if (!ParseNumber(value, number) || number == 0) {
+            error = "--part must be a part's number in the chain, from 1";
+            return false;
+        }
+        line.chainSlot = number - 1;
+        return true;
+    }
     if (name == "--reset") {
+        if (value.find(',') != std::string::npos) {
+            error = "--reset is one for the whole chain: its parts share the FPGA's reset line (give --reset high or "
+                    "--reset low)";
+            return false;
+        }
         return ParseChoice(option, "high", "low", line.optionBits.resetLow, error);
     }
     if (name == "--busy") {
@@ -398,8 +436,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 // The chip file keeps the simulated PROM and is written back at the end: a file of the command
 // that is the chip file would be read as an image, or overwritten after the command told success.
-bool CheckChipFileStandsAlone(const CommandLine& line, std::string& error) {
-    const std::string& chip = line.station.chipFile;
+bool CheckChipFileStandsAlone(const CommandLine& line, const std::string& chip, std::string& error) {
     if (chip.empty()) {
         return true;
     }
@@ -477,7 +514,7 @@ bool CheckOutputIsNotTheInput(const CommandLine& line, std::string& error) {
 }
 
 // --chain and what goes with it: a chain in place of a size, the chain the two chain commands
-// need, one file per part for join, and the part-by-part walk that is not built yet.
+// need, one file per part for join, and --part within the chain.
 bool CheckChain(const std::vector<GivenOption>& options, const CommandLine& line, std::string& error) {
     const bool chainGiven = Given(options, "--chain");
     for (const char* other : {"--device", "--size"}) {
@@ -503,11 +540,18 @@ bool CheckChain(const std::vector<GivenOption>& options, const CommandLine& line
         error = std::string(CommandName(line.command)) + " has a file for each part: name them, not '-'";
         return false;
     }
-    if (UsesStation(line) && line.chain.PartCount() > 1) {
-        error = std::string(CommandName(line.command)) + (line.readPart ? " --read" : "") + " --chain with " +
-                std::to_string(line.chain.PartCount()) +
-                " parts is not built yet: work on one part at a time ('promtool split' cuts an image into the "
-                "parts' files, 'promtool join' puts the files of parts read together)";
+    if (line.chainSlot && !chainGiven) {
+        error = "--part K needs --chain TYPES: the parts of the cascade, in order";
+        return false;
+    }
+    if (line.chainSlot && line.command == Command::Inspect && !line.readPart) {
+        error = "--part is for the part: inspect --read";
+        return false;
+    }
+    if (line.chainSlot && *line.chainSlot >= line.chain.PartCount()) {
+        error = "--part " + std::to_string(*line.chainSlot + 1) + " lies outside the chain " +
+                line.chain.OptionText() + " of " + std::to_string(line.chain.PartCount()) +
+                (line.chain.PartCount() == 1 ? " part" : " parts");
         return false;
     }
     return true;
@@ -538,15 +582,15 @@ bool CheckCombination(const std::vector<GivenOption>& options, CommandLine& line
         error = "--from lies beyond the buffer of " + std::to_string(line.bufferSize) + " bytes";
         return false;
     }
-    if (line.command == Command::Produce && line.station.simulatedType && line.partCount == 0) {
+    if (line.command == Command::Produce && line.station.Simulated() && line.partCount == 0) {
         error = "a rehearsal with --sim needs --count N: no operator stops it";
         return false;
     }
-    if (Given(options, "--fault") && !line.station.simulatedType) {
+    if (Given(options, "--fault") && !line.station.Simulated()) {
         error = "--fault is for the simulated programmer: give --sim TYPE too";
         return false;
     }
-    if (line.station.raw && line.station.simulatedType) {
+    if (line.station.raw && line.station.Simulated()) {
         error = "--raw is for real hardware: leave out --sim";
         return false;
     }
@@ -554,11 +598,16 @@ bool CheckCombination(const std::vector<GivenOption>& options, CommandLine& line
         error = "--raw runs direct mode already: leave out --direct";
         return false;
     }
-    if (line.station.direct && !line.station.simulatedType) {
+    if (line.station.direct && !line.station.Simulated()) {
         error = "direct mode on real hardware is --raw: leave out --direct to use the port driver";
         return false;
     }
-    if (!CheckChipFileStandsAlone(line, error) || !CheckOutputIsNotTheInput(line, error)) {
+    for (const SimulatedPart& part : line.station.simulatedParts) {
+        if (!CheckChipFileStandsAlone(line, part.chipFile, error)) {
+            return false;
+        }
+    }
+    if (!CheckOutputIsNotTheInput(line, error)) {
         return false;
     }
     return CheckStandardStreams(line, error);

@@ -22,14 +22,23 @@ struct FaultChoice {
     uint64_t afterAccesses = 0;
 };
 
+// A simulated part: its type, and the chip file that keeps it between runs (none: blank).
+struct SimulatedPart {
+    const PromDevice* type = nullptr;
+    std::string chipFile;
+};
+
 // Which programmer the part commands use.
 struct StationChoice {
-    const PromDevice* simulatedType = nullptr;   // nullptr: real hardware
-    std::string chipFile;                        // keeps the simulated part between runs
+    // The simulated parts, one per slot of a chain (the last one for the slots past them);
+    // none: real hardware.
+    std::vector<SimulatedPart> simulatedParts;
     bool direct = false;                         // direct mode instead of the port driver
     bool raw = false;                            // real hardware in direct mode, with ioperm
     uint16_t portBase = 0x378;
     FaultChoice fault;                           // simulator only
+
+    bool Simulated() const { return !simulatedParts.empty(); }
 };
 
 // The option bits a program run asks for; unset leaves a bit unprogrammed.
@@ -48,6 +57,7 @@ struct CommandLine {
     uint32_t bufferSize = 0;          // from --device, --chain or --size
     // The parts the buffer is for: --chain's, or the one of --device; empty for --size.
     PromChain chain;
+    std::optional<size_t> chainSlot;   // --part K: slot K - 1 of the chain alone
     uint32_t dumpFrom = 0;
     OptionBitChoices optionBits;
     const PromDevice* deviceType = nullptr;   // from --device, or a --chain of one part

@@ -26,7 +26,12 @@ int RunProgram(Programmer& programmer, const std::string& file, const OptionBitC
 int RunVerify(Programmer& programmer, const std::string& file, const Console& console, const PromChain& chain = PromChain());
 // Reads the part and tells what bitstream it holds.
 int RunInspectPart(Programmer& programmer, const Console& console, const PromChain& chain = PromChain());
-// A production run: one part after another from the station, until the count or the operator ends it.
+// program, verify, read, blank and inspect --read on a chain of more than one part, or on the
+// part of --part: part by part, the operator asked for each (the simulated socket takes each
+// slot's part).
+int RunChainCommand(const CommandLine& line, Station& station, const Console& console);
+// A production run: one part after another from the station, until the count or the operator
+// ends it; with --chain, the parts of one chain after another.
 int RunProduce(const CommandLine& line, Station& station, const Console& console);
 
 // On files, with a buffer of the size the command line gives.

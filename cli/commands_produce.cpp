@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include "cli/chain_production.h"
 #include "cli/commands.h"
 #include "cli/operator_prompt.h"
 #include "cli/production_run.h"
@@ -12,6 +13,9 @@ int RunProduce(const CommandLine& line, Station& station, const Console& console
     if (!line.logFile.empty() && !log.Open(line.logFile, error)) {
         console.Error(error);
         return kExitFailed;
+    }
+    if (line.chain.PartCount() > 1) {
+        return RunChainProduction(line, station, log, console);
     }
     const ProductionJob job{line.files[0], line.deviceType, line.optionBits, line.partCount, line.force};
     Programmer& programmer = station.GetProgrammer();

@@ -53,7 +53,11 @@ std::string Trimmed(const std::string& text) {
 }  // namespace
 
 bool AskForPart(uint32_t number, int input, const std::atomic<bool>& stop, std::ostream& prompt) {
-    prompt << "Insert part " << number << " and press Enter (q to stop): " << std::flush;
+    return AskForPart("Insert part " + std::to_string(number) + " and press Enter", input, stop, prompt);
+}
+
+bool AskForPart(const std::string& question, int input, const std::atomic<bool>& stop, std::ostream& prompt) {
+    prompt << question << " (q to stop): " << std::flush;
     std::string answer;
     const bool answered = ReadLine(input, stop, answer);
     if (!answered) {

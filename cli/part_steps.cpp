@@ -1,7 +1,7 @@
 #include "cli/part_steps.h"
 
 #include "cli/image_files.h"
-#include "engine/status_line.h"
+#include "engine/part_in_socket.h"
 #include "engine/verdicts.h"
 
 namespace cli {
@@ -34,7 +34,7 @@ JsonObject PartObject(const Programmer& programmer) {
 }  // namespace
 
 bool IdentifyPart(Programmer& programmer, const Console& console, const PromChain& chain) {
-    const std::string failure = IdentifyPartFailure(programmer);
+    const std::string failure = IdentifyPartInSocket(programmer);
     if (!failure.empty()) {
         console.Error(failure);
         return false;
@@ -53,26 +53,6 @@ void ReportPart(const Programmer& programmer, const Console& console) {
     }
 }
 
-std::string IdentifyPartFailure(Programmer& programmer) {
-    ShowStatusLine();
-    SetStatusText("Programmer check...");
-    const int32_t presence = programmer.CheckProgrammer();
-    HideStatusLine();
-    if (std::string failure = PresenceCheckFailure(programmer, presence); !failure.empty()) {
-        return failure;
-    }
-    if (programmer.Identify(true)) {
-        return {};
-    }
-    if (programmer.MustEnd()) {
-        return programmer.EndedText();
-    }
-    if (!programmer.currentDevice) {
-        return "No Device found";
-    }
-    return "not enough memory for the buffer of a " + programmer.currentDevice->name;
-}
-
 bool CheckOptionBitsFit(const PromDevice& part, const OptionBitChoices& optionBits, const Console& console) {
     // Every extended part has the bits, the X and EL types as much as the V family.
     if (!IsExtended(part) && (optionBits.busyPulldown || optionBits.expressParallel)) {
@@ -80,6 +60,31 @@ bool CheckOptionBitsFit(const PromDevice& part, const OptionBitChoices& optionBi
         return false;
     }
     return true;
+}
+
+bool CheckOptionBitsFitChain(const PromChain& chain, const OptionBitChoices& optionBits, const Console& console) {
+    for (const ChainSlot& slot : chain.Slots()) {
+        if (IsExtended(*slot.type)) {
+            return true;
+        }
+    }
+    if (optionBits.busyPulldown || optionBits.expressParallel) {
+        console.Error("no part of the chain " + chain.OptionText() +
+                      " has a busy-pin or express-output bit: leave out --busy and --output");
+        return false;
+    }
+    return true;
+}
+
+std::string OptionBitsText(const OptionBitChoices& optionBits) {
+    std::string text = optionBits.resetLow.value_or(false) ? "reset=low" : "reset=high";
+    if (optionBits.busyPulldown) {
+        text += *optionBits.busyPulldown ? " busy=pulldown" : " busy=floating";
+    }
+    if (optionBits.expressParallel) {
+        text += *optionBits.expressParallel ? " output=parallel" : " output=serial";
+    }
+    return text;
 }
 
 uint32_t OptionsWord(const OptionBitChoices& optionBits) {
@@ -96,10 +101,9 @@ uint32_t OptionsWord(const OptionBitChoices& optionBits) {
     return options;
 }
 
-bool LoadPartImage(Programmer& programmer, const PromDevice& partType, const std::string& file,
-                   const std::string& refusal, const Console& console, bool takeWarned, bool refuseOtherBitOrder) {
-    const LoadedImage loaded =
-        LoadImage(file, programmer.buffer.get(), programmer.GetBufferLength(), LoadTarget(PromChain(partType, 1)), console);
+bool LoadImageToWorkOn(const std::string& file, uint8_t* data, uint32_t capacity, const PromChain& chain,
+                       const std::string& refusal, const Console& console, bool takeWarned, bool refuseOtherBitOrder) {
+    const LoadedImage loaded = LoadImage(file, data, capacity, LoadTarget(chain), console);
     LoadOutcome outcome = loaded.outcome;
     if (outcome != LoadOutcome::Failed && loaded.otherBitOrder && refuseOtherBitOrder) {
         console.Error(file + " holds a bitstream in the other bit order: " + refusal);
@@ -108,20 +112,23 @@ bool LoadPartImage(Programmer& programmer, const PromDevice& partType, const std
     if (outcome == LoadOutcome::LoadedWithWarning && takeWarned) {
         outcome = LoadOutcome::Loaded;
     }
-    switch (outcome) {
-    case LoadOutcome::Loaded:
-        programmer.UpdateChecksum();
-        if (console.report) {
-            console.report->Fields().AddText("checksum", HexNumber(programmer.checksum, 4));
-        }
-        return true;
-    case LoadOutcome::LoadedWithWarning:
+    if (outcome == LoadOutcome::LoadedWithWarning) {
         console.Error(file + " did not load whole: " + refusal);
-        return false;
-    case LoadOutcome::Failed:
-        break;
     }
-    return false;
+    return outcome == LoadOutcome::Loaded;
+}
+
+bool LoadPartImage(Programmer& programmer, const PromDevice& partType, const std::string& file,
+                   const std::string& refusal, const Console& console, bool takeWarned, bool refuseOtherBitOrder) {
+    if (!LoadImageToWorkOn(file, programmer.buffer.get(), programmer.GetBufferLength(), PromChain(partType, 1),
+                           refusal, console, takeWarned, refuseOtherBitOrder)) {
+        return false;
+    }
+    programmer.UpdateChecksum();
+    if (console.report) {
+        console.report->Fields().AddText("checksum", HexNumber(programmer.checksum, 4));
+    }
+    return true;
 }
 
 }  // namespace cli

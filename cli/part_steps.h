@@ -13,20 +13,30 @@ namespace cli {
 bool IdentifyPart(Programmer& programmer, const Console& console, const PromChain& chain = PromChain());
 // With --json: the identified part as it is now, its option bits as last read.
 void ReportPart(const Programmer& programmer, const Console& console);
-// The same as IdentifyPart; empty when the part was identified, else why not.
-std::string IdentifyPartFailure(Programmer& programmer);
 
 // Whether `part` has the option bits asked for; says so when not.
 bool CheckOptionBitsFit(const PromDevice& part, const OptionBitChoices& optionBits, const Console& console);
 
+// Whether the option bits asked for reach at least one part of `chain`; says so when not.
+bool CheckOptionBitsFitChain(const PromChain& chain, const OptionBitChoices& optionBits, const Console& console);
+
+// The option bits as the production log records them: "reset=low busy=pulldown".
+std::string OptionBitsText(const OptionBitChoices& optionBits);
+
 // The options word of ProgramDevice: the array and the option bits asked for.
 uint32_t OptionsWord(const OptionBitChoices& optionBits);
 
-// Loads FILE into the buffer, sized for a part of `partType`. A file that loads only with a
-// warning is refused unless `takeWarned` (the operator's --force): an image cut short or read
-// with bad checksums must not reach the part unasked. So is one that holds a bitstream in the
-// other bit order when `refuseOtherBitOrder`. False after telling why, with `refusal` naming
-// what was not done.
+// Loads FILE into data[0, capacity), erased before, for `chain`. A file that loads only with a
+// warning is refused unless `takeWarned`; so is one that holds a bitstream in the other bit
+// order when `refuseOtherBitOrder`. False after telling why, with `refusal` naming what was not
+// done.
+bool LoadImageToWorkOn(const std::string& file, uint8_t* data, uint32_t capacity, const PromChain& chain,
+                       const std::string& refusal, const Console& console, bool takeWarned = false,
+                       bool refuseOtherBitOrder = false);
+
+// Loads FILE into the buffer, sized for a part of `partType`, as LoadImageToWorkOn does, and
+// takes its checksum. An image cut short or read with bad checksums must not reach the part
+// unasked: `takeWarned` is the operator's --force.
 bool LoadPartImage(Programmer& programmer, const PromDevice& partType, const std::string& file,
                    const std::string& refusal, const Console& console, bool takeWarned = false,
                    bool refuseOtherBitOrder = false);

@@ -9,21 +9,13 @@
 
 #include "cli/image_files.h"
 #include "cli/part_steps.h"
+#include "engine/option_bits.h"
+#include "engine/part_in_socket.h"
 #include "engine/verdicts.h"
 #include "platform/clock.h"
 
 namespace cli {
 namespace {
-
-// Whether the part's option bits, as read at its identification, are exactly those of `options`.
-bool HasOptionBits(const Programmer& programmer, uint32_t options) {
-    const auto matches = [options](int32_t unprogrammed, uint32_t flag) {
-        return (unprogrammed == 0) == ((options & flag) != 0);
-    };
-    return matches(programmer.resetPolarity, PROGRAM_RESET_LOW) &&
-           (!IsExtended(*programmer.currentDevice) || (matches(programmer.expressOutput, PROGRAM_EXPRESS_PARALLEL) &&
-                                                       matches(programmer.busyPin, PROGRAM_BUSY_PULLDOWN)));
-}
 
 // A part that is not blank passes only when it already holds the buffer and exactly these
 // option bits: a part programmed earlier, inserted again. Returns the failure, empty if none.
@@ -37,7 +29,7 @@ std::string CheckHeldAlready(Programmer& programmer, uint32_t options) {
         // what it holds.
         return programmer.optionBitsKnown ? "the PROM is not blank and does not hold this image" : compared.text;
     }
-    if (!HasOptionBits(programmer, options)) {
+    if (!HoldsOptionBits(programmer, options)) {
         return "the PROM holds this image but other option bits";
     }
     return {};
@@ -50,23 +42,12 @@ std::string ProgramPart(Programmer& programmer, uint32_t options) {
     if (!programmer.failureText.empty()) {
         return programmer.failureText;
     }
-    if (!arrayErased || !HasOptionBits(programmer, PROGRAM_ARRAY)) {
+    if (!arrayErased || !HoldsOptionBits(programmer, PROGRAM_ARRAY)) {
         return CheckHeldAlready(programmer, options);
     }
     // Erased, its option bits unprogrammed: nothing is left to check before the first pulse.
     const Verdict programmed = ProgramAndVerify(programmer, options);
     return programmed.success ? std::string() : programmed.text;
-}
-
-std::string OptionBitsText(const OptionBitChoices& optionBits) {
-    std::string text = optionBits.resetLow.value_or(false) ? "reset=low" : "reset=high";
-    if (optionBits.busyPulldown) {
-        text += *optionBits.busyPulldown ? " busy=pulldown" : " busy=floating";
-    }
-    if (optionBits.expressParallel) {
-        text += *optionBits.expressParallel ? " output=parallel" : " output=serial";
-    }
-    return text;
 }
 
 class ProductionRun {
@@ -167,7 +148,7 @@ PartRecord ProductionRun::DoPart(uint32_t number) {
 
 // Returns the part's failure, empty if none.
 std::string ProductionRun::WorkOnPart(PartRecord& part) {
-    const std::string identifyFailure = IdentifyPartFailure(programmer);
+    const std::string identifyFailure = IdentifyPartInSocket(programmer);
     if (!identifyFailure.empty()) {
         return identifyFailure;
     }

@@ -61,7 +61,9 @@ int RunPartCommand(const CommandLine& line, const Console& console) {
         StopOnSignal stopOnSignal(station.GetProgrammer());
         StatusLineOnTerminal statusLine(console.err, console.showProgress);
         const uint64_t started = platform::ProcessClock().NowMicroseconds();
+        const bool walksChain = line.chain.PartCount() > 1 || line.chainSlot;
         status = line.command == Command::Produce ? RunProduce(line, station, console)
+                 : walksChain                     ? RunChainCommand(line, station, console)
                                                   : RunOnPart(line, station.GetProgrammer(), console);
         if (console.report) {
             console.report->SetElapsed(platform::ProcessClock().NowMicroseconds() - started);

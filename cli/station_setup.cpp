@@ -13,9 +13,9 @@ Station::~Station() {
 }
 
 bool Station::Open(std::string& error) {
-    if (choice.simulatedType) {
+    if (choice.Simulated()) {
         simulation = std::make_unique<sim::SimulatedStation>(choice.portBase, choice.direct);
-        if (!InsertSimulatedPart(error)) {
+        if (!InsertSimulatedPart(0, error)) {
             return false;
         }
     } else {
@@ -47,49 +47,57 @@ void Station::InjectFault() {
     }
 }
 
-bool Station::InsertSimulatedPart(std::string& error) {
-    const PromDevice& type = *choice.simulatedType;
+bool Station::InsertSimulatedPart(size_t index, std::string& error) {
+    const SimulatedPart& chosen = choice.simulatedParts[index];
+    const PromDevice& type = *chosen.type;
+    partInSocket = index;
     std::error_code ignored;
-    if (choice.chipFile.empty() || !std::filesystem::exists(choice.chipFile, ignored)) {
+    if (chosen.chipFile.empty() || !std::filesystem::exists(chosen.chipFile, ignored)) {
         simulation->programmer.InsertBlankPart(type);
         return true;
     }
     sim::SimulatedProm part;
     std::string loadError;
-    if (!sim::LoadChipFile(choice.chipFile, part, loadError)) {
+    if (!sim::LoadChipFile(chosen.chipFile, part, loadError)) {
         error = loadError;   // it names the file
         return false;
     }
     if (part.type.name != type.name) {
-        error = "chip file " + choice.chipFile + " holds a PROM of type " + part.type.name + ", not " + type.name;
+        error = "chip file " + chosen.chipFile + " holds a PROM of type " + part.type.name + ", not " + type.name;
         return false;
     }
     simulation->programmer.InsertPart(part);
     return true;
 }
 
-void Station::InsertBlankSimulatedPart() {
-    simulation->programmer.InsertBlankPart(*choice.simulatedType);
+void Station::InsertBlankSimulatedPart(size_t slot) {
+    partInSocket = PartOfSlot(slot);
+    simulation->programmer.InsertBlankPart(*choice.simulatedParts[partInSocket].type);
+}
+
+bool Station::TakeSimulatedSlotPart(size_t slot, std::string& error) {
+    return SaveChipFile(error) && InsertSimulatedPart(PartOfSlot(slot), error);
 }
 
 bool Station::SaveChipFile(std::string& error) {
-    if (choice.chipFile.empty()) {
+    if (!simulation || choice.simulatedParts[partInSocket].chipFile.empty()) {
         return true;
     }
+    const std::string& chipFile = choice.simulatedParts[partInSocket].chipFile;
     // A part pulled in the middle of the run keeps what the run did to it.
     const sim::SimulatedProm* part = simulation->programmer.Part();
     if (!part) {
         part = simulation->programmer.PulledPart();
     }
     if (!part) {
-        error = "chip file " + choice.chipFile + ": the socket is empty";
+        error = "chip file " + chipFile + ": the socket is empty";
         return false;
     }
     std::string saveError;
     // Written whole: a second Ctrl-C ends promtool at once, but not in the middle of this.
     const platform::StopSignalsHeld held;
-    if (!sim::SaveChipFile(choice.chipFile, *part, saveError)) {
-        error = "chip file " + choice.chipFile + ": " + saveError;
+    if (!sim::SaveChipFile(chipFile, *part, saveError)) {
+        error = "chip file " + chipFile + ": " + saveError;
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -22,16 +23,24 @@ public:
     bool Open(std::string& error);
     Programmer& GetProgrammer() { return *programmer; }
     bool IsSimulated() const { return simulation != nullptr; }
-    // Puts a new blank part of the simulated type in the socket, in place of the one there.
-    void InsertBlankSimulatedPart();
+    // Puts a new blank part of the simulated type of chain slot `slot` in the socket, in place
+    // of the one there.
+    void InsertBlankSimulatedPart(size_t slot = 0);
+    // The simulated socket takes the part of chain slot `slot` (the last simulated part for a
+    // slot past them), the one there written back to its chip file first. False, with the
+    // reason in `error`, when either file fails.
+    bool TakeSimulatedSlotPart(size_t slot, std::string& error);
     // Writes the simulated part back to its chip file; true when there is none.
     bool SaveChipFile(std::string& error);
 
 private:
-    bool InsertSimulatedPart(std::string& error);
+    // Simulated part `index` of the choice, from its chip file or blank.
+    bool InsertSimulatedPart(size_t index, std::string& error);
+    size_t PartOfSlot(size_t slot) const { return std::min(slot, choice.simulatedParts.size() - 1); }
     void InjectFault();
 
     StationChoice choice;
+    size_t partInSocket = 0;   // which of the simulated parts
     // The programmer's port, simulated or real; declared first: outlives the programmer.
     std::unique_ptr<sim::SimulatedStation> simulation;
     std::unique_ptr<driver::StationPort> hardwarePort;

@@ -55,8 +55,19 @@ slices in chain order):
                   dump and inspect take it in place of --device or --size (checksum and convert
                   also show each part's slice and checksum; inspect tells where the bitstream
                   ends across the parts and whether they seem out of order). --chain NAME, one
-                  part, is --device NAME; program, verify, read, blank, produce and inspect
-                  --read take only such a chain so far, and refuse a part of another type.
+                  part, is --device NAME.
+                  program, verify, read, blank and inspect --read walk the chain part by part
+                  in chain order: "Insert part 2 of 3 (XC17256D) and press Enter" (q or the end
+                  of the input stops). Each part is identified and refused before any pulse
+                  when it is not its slot's type; program passes a part that already holds its
+                  slice and option bits as it is, names a part that holds another part's
+                  slice, and programs the one --reset on every part (--busy and --output on
+                  the parts that have them). The end tells each part's verdict and its slice's
+                  checksum, then the chain's; a stop or a fault on a part ends the run there.
+                  read saves the whole chain's file; produce --chain counts whole chains, a
+                  log row per part.
+  --part K        with --chain: part K alone, the part in the socket, nothing asked; read
+                  --part K saves that part's slice alone, from address 0
   split IMAGE OUT --chain TYPES [--force]
                   load IMAGE into the chain's buffer and write each part's slice to a file of
                   its own, from address 0: OUT-1.mcs, OUT-2.mcs, ... (the format from OUT's
@@ -83,6 +94,9 @@ Scripting:
 Programmer:
   --sim TYPE[:CHIPFILE]  a simulated programmer holding a TYPE PROM. CHIPFILE keeps that PROM
                          between runs: created blank when missing, written back after the run.
+                         With --chain, TYPE[:CHIPFILE],TYPE[:CHIPFILE],... one PROM per part:
+                         the socket takes each part's as it is asked for (the last one for the
+                         parts past them, so a wrong part can be put in on purpose).
   --direct               direct mode: the simulated port's registers are driven directly
                          (simulator only). Without it every access goes through the port driver.
   --port ADDRESS         the parallel port's base address: 0x378 (default), 0x278, 0x3BC, or

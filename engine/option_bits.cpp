@@ -163,3 +163,12 @@ bool ProgramOptionBits(Programmer& programmer, uint32_t options) {
     }
     return true;
 }
+
+bool HoldsOptionBits(const Programmer& programmer, uint32_t options) {
+    const auto matches = [options](int32_t unprogrammed, uint32_t flag) {
+        return (unprogrammed == 0) == ((options & flag) != 0);
+    };
+    return matches(programmer.resetPolarity, PROGRAM_RESET_LOW) &&
+           (!IsExtended(*programmer.currentDevice) || (matches(programmer.expressOutput, PROGRAM_EXPRESS_PARALLEL) &&
+                                                       matches(programmer.busyPin, PROGRAM_BUSY_PULLDOWN)));
+}

@@ -13,3 +13,6 @@ bool CheckOptionBitsCanBeTaken(Programmer& programmer, uint32_t options);
 // checks that the others are still unprogrammed. Stops at the first failure, with its text in
 // `failureText`; true when every bit is as asked.
 bool ProgramOptionBits(Programmer& programmer, uint32_t options);
+
+// Whether the part's option bits, as read at its identification, are exactly those of `options`.
+bool HoldsOptionBits(const Programmer& programmer, uint32_t options);

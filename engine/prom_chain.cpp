@@ -7,9 +7,9 @@
 namespace {
 
 // How many parts of one type follow in the chain from `index`.
-size_t RunLength(const std::vector<ChainSlot>& slots, size_t index) {
+size_t RunLength(const std::vector<ChainSlot>& parts, size_t index) {
     size_t end = index + 1;
-    while (end < slots.size() && slots[end].type == slots[index].type) {
+    while (end < parts.size() && parts[end].type == parts[index].type) {
         ++end;
     }
     return end - index;
@@ -72,7 +72,7 @@ bool ParseItem(const std::string& item, const std::string& text, const DeviceCat
 PromChain::PromChain(const std::vector<const PromDevice*>& types) {
     uint32_t first = 0;
     for (const PromDevice* type : types) {
-        slots.push_back({type, first, type->sizeBits / 8});
+        parts.push_back({type, first, type->sizeBits / 8});
         first += type->sizeBits / 8;
     }
 }
@@ -82,7 +82,7 @@ PromChain::PromChain(const PromDevice& type, size_t count)
 
 size_t PromChain::SlotHolding(uint64_t offset) const {
     size_t index = 0;
-    while (index + 1 < slots.size() && offset >= slots[index].End()) {
+    while (index + 1 < parts.size() && offset >= parts[index].End()) {
         ++index;
     }
     return index;
@@ -90,9 +90,9 @@ size_t PromChain::SlotHolding(uint64_t offset) const {
 
 std::string PromChain::OptionText() const {
     std::string text;
-    for (size_t index = 0; index < slots.size();) {
-        const size_t run = RunLength(slots, index);
-        text += (text.empty() ? "" : ",") + CommandLineName(*slots[index].type);
+    for (size_t index = 0; index < parts.size();) {
+        const size_t run = RunLength(parts, index);
+        text += (text.empty() ? "" : ",") + CommandLineName(*parts[index].type);
         if (run > 1) {
             text += "*" + std::to_string(run);
         }
@@ -102,13 +102,13 @@ std::string PromChain::OptionText() const {
 }
 
 std::string PromChain::PartLabel(size_t index) const {
-    return "part " + std::to_string(index + 1) + " of " + std::to_string(slots.size()) + " (" +
-           slots.at(index).type->name + ")";
+    return "part " + std::to_string(index + 1) + " of " + std::to_string(parts.size()) + " (" +
+           parts.at(index).type->name + ")";
 }
 
 std::string PromChain::WrongTypeText(const PromDevice& found, size_t index) const {
-    return "the PROM is of type " + found.name + ", not the " + slots.at(index).type->name + " of part " +
-           std::to_string(index + 1) + " of " + std::to_string(slots.size());
+    return "the PROM is of type " + found.name + ", not the " + parts.at(index).type->name + " of part " +
+           std::to_string(index + 1) + " of " + std::to_string(parts.size());
 }
 
 bool ParseChain(const std::string& text, const DeviceCatalog& catalog, PromChain& chain, std::string& error) {

@@ -33,12 +33,12 @@ public:
     // `count` parts of one type.
     PromChain(const PromDevice& type, size_t count);
 
-    bool Empty() const { return slots.empty(); }
-    size_t PartCount() const { return slots.size(); }
+    bool Empty() const { return parts.empty(); }
+    size_t PartCount() const { return parts.size(); }
     // Slot `index`, from 0 (the operator's part 1).
-    const ChainSlot& Slot(size_t index) const { return slots.at(index); }
-    const std::vector<ChainSlot>& Slots() const { return slots; }
-    uint32_t BufferBytes() const { return slots.empty() ? 0 : slots.back().End(); }
+    const ChainSlot& Slot(size_t index) const { return parts.at(index); }
+    const std::vector<ChainSlot>& Slots() const { return parts; }
+    uint32_t BufferBytes() const { return parts.empty() ? 0 : parts.back().End(); }
     // The slot whose slice holds byte `offset` of the chain's buffer (below BufferBytes()).
     size_t SlotHolding(uint64_t offset) const;
 
@@ -51,7 +51,7 @@ public:
     std::string WrongTypeText(const PromDevice& found, size_t index) const;
 
 private:
-    std::vector<ChainSlot> slots;
+    std::vector<ChainSlot> parts;
 };
 
 // Parses --chain's value: types by name (as FindDeviceType takes them) separated by commas, each

@@ -7,6 +7,7 @@
 #include "driver/parallel_ports.h"
 #include "driver/station_port.h"
 #include "platform/profile_file.h"
+#include "ui/cascade_window.h"
 #include "ui/dialog_owner.h"
 #include "ui/qt_operator.h"
 #include "ui/quit_on_signal.h"
@@ -48,6 +49,7 @@ int RunStation(int& argc, char** argv) {
     StationObjects station(port->PlatformVersion(), port->DirectPort(), portBase, operatorServices, port->Priority());
     // In raw access the registers are the processor's to reach: a USB bridge's port has none.
     station.app.otherPortBases = driver::OtherPortBases(port->DirectPort() != nullptr);
+    OfferCascadeWindow(station, operatorServices);
     QuitOnSignal quitOnSignal(station.programmer);
     station.app.InitInstance();
     return quitOnSignal.ExitStatus();

@@ -41,16 +41,22 @@ QString SuffixOf(const std::string& defaultExtension) {
 
 MessageAnswer RunMessageBox(const std::string& text, const std::string& caption, MessageIcon icon,
                             MessageButtons buttons) {
-    const QMessageBox::StandardButtons choices =
-        buttons == MessageButtons::Ok ? QMessageBox::Ok : QMessageBox::Yes | QMessageBox::No;
+    const QMessageBox::StandardButtons choices = buttons == MessageButtons::Ok         ? QMessageBox::Ok
+                                                 : buttons == MessageButtons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel
+                                                                                       : QMessageBox::Yes | QMessageBox::No;
     QMessageBox box(BoxIcon(icon), QString::fromStdString(caption), QString::fromStdString(text), choices,
                     DialogOwner());
     if (buttons == MessageButtons::YesNoDefaultNo) {
         box.setDefaultButton(QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);
+    } else if (buttons == MessageButtons::OkCancel) {
+        box.setDefaultButton(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Cancel);
+        // The part is changed by hand, or in the simulated station's own window, which stays usable.
+        box.setWindowModality(Qt::WindowModal);
     }
     const int answer = box.exec();
-    if (buttons == MessageButtons::Ok) {
+    if (buttons == MessageButtons::Ok || (buttons == MessageButtons::OkCancel && answer == QMessageBox::Ok)) {
         return MessageAnswer::Ok;
     }
     return answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;

@@ -112,9 +112,8 @@ TEST_F(ChainCommandTest, WhatDoesNotFitOrWouldBeOverwrittenIsRefusedBeforeAnythi
         {{"join", image, PathOf("x.mcs"), "--chain", kChain},
          "join takes one file per part, then OUT: the chain has 3 parts, and 1 part file was given"},
         {{"split", image, "-", "--chain", kChain, "--format", "mcs"}, "split has a file for each part: name them, not '-'"},
-        {{"--sim", "XC17256D", "program", image, "--chain", kChain},
-         "program --chain with 3 parts is not built yet: work on one part at a time ('promtool split' cuts an image "
-         "into the parts' files, 'promtool join' puts the files of parts read together)"},
+        {{"--sim", "XC17256D", "program", image, "--chain", kChain, "--part", "4"},
+         "--part 4 lies outside the chain XC17256D*3 of 3 parts"},
     };
     for (const auto& [args, reason] : usage) {
         run = Promtool(args);

@@ -20,7 +20,7 @@
 #include "station/simulated_station.h"
 #include "ui/main_dialog.h"
 #include "ui/simulated/simulated_programmer_window.h"
-#include "ui/simulated/window_placement.h"
+#include "ui/window_placement.h"
 
 namespace {
 

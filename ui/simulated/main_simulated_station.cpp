@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "station/simulated_station.h"
+#include "ui/cascade_window.h"
 #include "ui/dialog_owner.h"
 #include "ui/qt_operator.h"
 #include "ui/quit_on_signal.h"
@@ -37,6 +38,7 @@ int RunStation(int& argc, char** argv) {
     station.app.placeWindow = [&simulatorWindow](QWidget& window) { simulatorWindow.StandBeside(window); };
     station.app.otherPortBases = {kSimulatedCardPortBase};
     station.app.AddWindowMenuEntry("&Simulated programmer...", [&simulatorWindow] { simulatorWindow.ShowBesideStation(); });
+    OfferCascadeWindow(station, operatorServices);
     // Only scripts/screenshots.sh sets this: it drives the window through its review screenshots.
     if (const char* folder = std::getenv("PROMSTATION_SIM_SCREENSHOTS")) {
         StartScreenshotTour(folder);

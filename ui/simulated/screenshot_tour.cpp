@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include "ui/about_dialog.h"
 #include "ui/buffer_section_dialog.h"
 #include "ui/buffer_view_dialog.h"
+#include "ui/cascade_window.h"
 #include "ui/main_dialog.h"
 #include "ui/option_prompt_dialog.h"
 #include "ui/prom_info_dialog.h"
@@ -212,6 +215,23 @@ void Tour(const QString& folder) {
                                      })
         .Expect<BufferViewDialog>("buffer-viewer.png", Reject)
         .Run([&button] { button("viewBufferButton")->click(); });
+
+    // The cascade window beside the main one: a chain of two XC17V16, its first part read alone.
+    for (QAction* entry : station->findChildren<QAction*>()) {
+        if (entry->text() == "&Cascade...") {
+            entry->trigger();
+        }
+    }
+    if (auto* cascade = FindTopLevel<CascadeWindow>()) {
+        Child<QComboBox>(cascade, "typeChoice")->setCurrentText("XC17V16");
+        Press(cascade, "addButton");
+        Press(cascade, "addButton");
+        Child<QCheckBox>(cascade, "wholeChainCheck")->setChecked(false);
+        Child<QTableWidget>(cascade, "partsTable")->selectRow(0);
+        modal.Expect<QMessageBox>("cascade-part-read.png", Reject).Run([cascade] { Press(cascade, "readButton"); });
+        Save(cascade, folder, "cascade-window.png");
+        cascade->close();
+    }
 
     // The tour's read was never saved: the station asks before it quits.
     modal.Expect<QMessageBox>("quit-question.png", [](QWidget* box) {

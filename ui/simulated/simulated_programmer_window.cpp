@@ -16,7 +16,7 @@
 #include "buffer/bitstream_refusal.h"
 #include "buffer/record_transfer.h"
 #include "sim/simulated_programmer.h"
-#include "ui/simulated/window_placement.h"
+#include "ui/window_placement.h"
 #include "ui/station_icon.h"
 #include "ui_simulated_programmer_window.h"
 

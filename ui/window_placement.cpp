@@ -1,4 +1,4 @@
-#include "ui/simulated/window_placement.h"
+#include "ui/window_placement.h"
 
 #include <algorithm>
 #include <utility>
