@@ -30,16 +30,29 @@ const std::vector<uint8_t>& RandomImage() {
     return image;
 }
 
-std::string BenchFolder() {
-    static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "record-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
+// A folder of its own for the run's files, removed with them at exit.
+class ScratchFolder {
+public:
+    ScratchFolder() : path_((std::filesystem::temp_directory_path() / "record-bench-XXXXXX").string()) {
+        if (mkdtemp(path_.data()) == nullptr) {
             std::abort();
         }
-        std::atexit([] { std::filesystem::remove_all(BenchFolder()); });
-        return pattern;
-    }();
-    return folder;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+const std::string& BenchFolder() {
+    static const ScratchFolder folder;
+    return folder.Path();
 }
 
 std::string PathFor(Format format) {
