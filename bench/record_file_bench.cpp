@@ -1,6 +1,8 @@
 // Reading and writing the largest buffer (2 MiB, random contents) in each record format.
-// Bytes processed are buffer bytes, so the rates compare across formats.
+// Bytes processed are buffer bytes, so the rates compare across formats; a read also gives its
+// rate in record text ("text", 1000-based: GB/s as a file's size counts).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -28,16 +30,29 @@ const std::vector<uint8_t>& RandomImage() {
     return image;
 }
 
-std::string BenchFolder() {
-    static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "record-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
+// A folder of its own for the run's files, removed with them at exit.
+class ScratchFolder {
+public:
+    ScratchFolder() : path_((std::filesystem::temp_directory_path() / "record-bench-XXXXXX").string()) {
+        if (mkdtemp(path_.data()) == nullptr) {
             std::abort();
         }
-        std::atexit([] { std::filesystem::remove_all(BenchFolder()); });
-        return pattern;
-    }();
-    return folder;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+const std::string& BenchFolder() {
+    static const ScratchFolder folder;
+    return folder.Path();
 }
 
 std::string PathFor(Format format) {
@@ -83,8 +98,12 @@ void ReadRecords(benchmark::State& state, Format format) {
         Transfer(file, format, data.data(), TRANSFER_WRITE);
         file.Close();
     }
+    const auto textBytes = static_cast<double>(std::filesystem::file_size(PathFor(format)));
     std::vector<uint8_t> buffer(kBufferSize, 0xFF);
     RecordFile file;
+    // What a reader allocates comes fresh from the system on every read, as in a process that
+    // reads one file (promtool): its first touch costs page faults, which belong to its time.
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
     for (auto _ : state) {
         file.Open(PathFor(format));
         const uint32_t count = Transfer(file, format, buffer.data(), TRANSFER_READ);
@@ -98,6 +117,8 @@ void ReadRecords(benchmark::State& state, Format format) {
         state.SkipWithError("the file read back differently");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBufferSize);
+    state.counters["text"] = benchmark::Counter(textBytes * static_cast<double>(state.iterations()),
+                                                benchmark::Counter::kIsRate);
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 // The file opens with a 2-byte length and the 9-byte field it gives, then a 2-byte length (1,
 // a key's) that tells nothing more; then keyed fields: 'a' design name, 'b' FPGA part, 'c' date, 'd' time, each with a
 // 2-byte length, and 'e' the bitstream with a 4-byte length. Lengths are big-endian. Fields
-// may stand in any order; unknown keys are passed over.
+// may stand in any order; unknown keys are passed over. A key is a printable character: a byte
+// that is none where a key would stand starts what is left over of a damaged file.
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,17 +17,16 @@ namespace {
 constexpr uint32_t kOpeningFieldLength = 9;
 constexpr uint8_t kStreamKey = 'e';
 
-// Reads a big-endian number of `count` bytes (at most 4); false when the file ends first.
-bool ReadBigEndian(RecordFile& file, size_t count, uint32_t& value) {
+// Reads a big-endian number of `count` bytes (at most 4); returns how many of them the file
+// held, `count` when it held them all.
+size_t ReadBigEndian(RecordFile& file, size_t count, uint32_t& value) {
     std::array<uint8_t, 4> bytes{};
-    if (file.ReadBytes(bytes.data(), count) != count) {
-        return false;
-    }
+    const size_t got = file.ReadBytes(bytes.data(), count);
     value = 0;
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < got; ++i) {
         value = value << 8 | bytes[i];
     }
-    return true;
+    return got;
 }
 
 // Moves past `count` bytes without keeping them; returns how many there were.
@@ -46,6 +47,35 @@ uint64_t Skip(RecordFile& file, uint64_t count) {
 std::string FieldCutShort(uint8_t key, uint64_t given, uint64_t found) {
     return "its field " + CharacterName(key) + " gives " + std::to_string(given) + " bytes, but only " +
            std::to_string(found) + " follow";
+}
+
+std::string LengthCutShort(uint8_t key, size_t lengthBytes, size_t found) {
+    const std::string ofIts = " of its " + std::to_string(lengthBytes) + " bytes ";
+    const std::string what = found == 0 ? "none" + ofIts + "follow"
+                                        : std::to_string(found) + ofIts + (found == 1 ? "follows" : "follow");
+    return "it ends within the length of its field " + CharacterName(key) + ": " + what;
+}
+
+// Keys are printable characters; a byte that is none starts no field.
+bool IsKey(uint8_t code) {
+    return code > ' ' && code < 0x7F;
+}
+
+// Bytes that cannot be a field, from `first` to the end of the file, after the field `lastKey`
+// (0: after the opening): how many, and the first few of them.
+std::string LeftOver(RecordFile& file, uint8_t first, uint8_t lastKey) {
+    constexpr size_t kShown = 8;
+    std::array<uint8_t, kShown> shown{first};
+    const size_t more = file.ReadBytes(shown.data() + 1, kShown - 1);
+    const uint64_t count = 1 + more + Skip(file, UINT64_MAX);
+    std::string text = (lastKey == 0 ? "its opening" : "its field " + CharacterName(lastKey)) + " is followed by " +
+                       std::to_string(count) + (count == 1 ? " byte that is no field:" : " bytes that are no field:");
+    for (size_t i = 0; i <= more; ++i) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, " %02X", unsigned{shown[i]});
+        text += hex;
+    }
+    return count > kShown ? text + " ..." : text;
 }
 
 void TakeField(uint8_t key, const std::string& value, BitstreamDesign& design) {
@@ -70,19 +100,25 @@ void TakeField(uint8_t key, const std::string& value, BitstreamDesign& design) {
 BitstreamRead ReadBitFile(RecordFile& file, uint8_t* data, uint32_t capacity) {
     BitstreamRead read;
     uint32_t length = 0;
-    if (!ReadBigEndian(file, 2, length) || length != kOpeningFieldLength ||
-        Skip(file, kOpeningFieldLength) != kOpeningFieldLength || !ReadBigEndian(file, 2, length)) {
+    if (ReadBigEndian(file, 2, length) != 2 || length != kOpeningFieldLength ||
+        Skip(file, kOpeningFieldLength) != kOpeningFieldLength || ReadBigEndian(file, 2, length) != 2) {
         read.problem = "it does not begin as a bitstream file does (the length 9 and a 9-byte field, then a 2-byte "
                        "length)";
         return read;
     }
     std::vector<uint8_t> stream;
     bool streamMet = false;
+    uint8_t lastKey = 0;
     for (int next = file.NextChar(); next != -1; next = file.NextChar()) {
         const auto key = static_cast<uint8_t>(next);
+        if (!IsKey(key)) {
+            read.problem = LeftOver(file, key, lastKey);
+            return read;
+        }
+        lastKey = key;
         const size_t lengthBytes = key == kStreamKey ? 4 : 2;
-        if (!ReadBigEndian(file, lengthBytes, length)) {
-            read.problem = "it ends within the length of its field " + CharacterName(key);
+        if (const size_t got = ReadBigEndian(file, lengthBytes, length); got != lengthBytes) {
+            read.problem = LengthCutShort(key, lengthBytes, got);
             return read;
         }
         if (key != kStreamKey) {
@@ -112,6 +148,8 @@ BitstreamRead ReadBitFile(RecordFile& file, uint8_t* data, uint32_t capacity) {
     }
     if (!streamMet) {
         read.problem = "it holds no bitstream field ('e')";
+    } else if (read.bits == 0) {
+        read.problem = "it holds an empty bitstream: its field 'e' gives 0 bytes";
     } else if (!read.tooLarge) {
         StoreBitstream(stream, data, read);
     }

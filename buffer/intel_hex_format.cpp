@@ -66,10 +66,10 @@ struct Reading {
     uint32_t& status;
     RecordIntegrity integrity;
     uint32_t base = 0;     // from the last segment (02) or linear (04) address record
-    uint64_t count = 0;    // data bytes met
 };
 
-// Reads one record after its ':'; false when the reading must end.
+// Reads one record after its ':'; false when the reading must end: at the end record, or at a
+// record cut short or with a wrong checksum.
 template <typename Fields>
 bool ReadRecord(Fields& fields, Reading& reading) {
     const uint8_t length = fields.Byte();
@@ -82,17 +82,16 @@ bool ReadRecord(Fields& fields, Reading& reading) {
         return false;
     }
     if (type == 0) {
-        reading.count += length;
         uint32_t sum = uint32_t{length} + offsetHigh + offsetLow;
         // Addresses wrap at 4 GiB, as linear addresses of the format do.
         const uint32_t address = reading.base + (uint32_t{offsetHigh} << 8 | offsetLow);
         uint32_t k = 0;
         // The usual record: sixteen bytes of plain digits, wholly in the buffer, where no record
         // has given a value yet.
-        if (length == 16 && uint64_t{address} + 16 <= reading.capacity && !reading.integrity.AnyWritten(address, 16) &&
-            fields.SixteenBytes(reading.data + address)) {
+        if (length == 16 && uint64_t{address} + 16 <= reading.capacity &&
+            reading.integrity.NoneOfSixteenGiven(address) && fields.SixteenBytes(reading.data + address)) {
             sum += SumOfSixteen(reading.data + address);
-            reading.integrity.MarkWritten(address, 16);
+            reading.integrity.GiveSixteen(address);
             k = 16;
         }
         for (; k < length; ++k) {
@@ -106,6 +105,7 @@ bool ReadRecord(Fields& fields, Reading& reading) {
             if (target < reading.capacity) {
                 reading.integrity.Store(reading.data, target, value);
             } else {
+                reading.integrity.Drop();
                 reading.status = STATUS_ADDRESS_RANGE;   // dropped, but the user must hear of it
             }
         }
@@ -127,7 +127,9 @@ bool ReadRecord(Fields& fields, Reading& reading) {
             fields.Byte();
         }
     }
-    return length != 0;
+    // A data record may be empty (some tools write one where a section ends): only the end
+    // record ends the file.
+    return true;
 }
 
 uint32_t ReadIntelHex(RecordFile& file, uint8_t* data, uint32_t capacity, uint32_t& status) {
@@ -137,7 +139,9 @@ uint32_t ReadIntelHex(RecordFile& file, uint8_t* data, uint32_t capacity, uint32
     file.SeekToStart();
     Reading reading{data, capacity, status, RecordIntegrity(capacity)};
     bool endedByRecord = false;
-    while (file.SkipPast(':', reading.integrity.textOutsideRecords)) {
+    // Kept apart from the reading's state, which the compiler may then keep in registers.
+    bool textSkipped = false;
+    while (file.SkipPast(':', textSkipped)) {
         bool goOn = false;
         // A record that lies wholly in the read block (any record can, or this one by its length
         // field) is decoded there in place; the few that cross a block's end, or are cut short
@@ -157,15 +161,16 @@ uint32_t ReadIntelHex(RecordFile& file, uint8_t* data, uint32_t capacity, uint32
             break;
         }
     }
+    reading.integrity.textOutsideRecords = textSkipped;
     if (endedByRecord && status == STATUS_NONE) {
         // After the end record's checksum nothing but line ends may follow.
         file.NextChar();
         file.NextChar();
         reading.integrity.ended = true;
-        reading.integrity.textOutsideRecords = reading.integrity.textOutsideRecords || !file.RestIsBlank();
+        reading.integrity.textOutsideRecords = textSkipped || !file.RestIsBlank();
     }
     reading.integrity.Finish(status);
-    return SaturatedCount(reading.count);
+    return reading.integrity.Count();
 }
 
 uint32_t WriteIntelHex(RecordFile& file, const uint8_t* data, uint32_t capacity) {

@@ -100,6 +100,8 @@ BitstreamRead ReadRawBits(RecordFile& file, uint8_t* data, uint32_t capacity) {
     if (count != read.bits) {
         read.problem = "its header gives " + std::to_string(read.bits) + " bits, but " + std::to_string(count) +
                        " follow";
+    } else if (read.bits == 0) {
+        read.problem = "it holds an empty bitstream: its header gives 0 bits";
     } else if (!read.tooLarge) {
         StoreBitstream(stream, data, read);
     }

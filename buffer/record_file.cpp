@@ -180,16 +180,7 @@ bool AllBlank(const uint8_t* from, const uint8_t* to) {
 
 }  // namespace
 
-bool RecordFile::SkipPast(char start, bool& textSkipped) {
-    // The next record usually starts within a line end's length: look there before searching.
-    const uint8_t* block = readData_;
-    for (size_t stop = std::min(readPos_ + 4, readEnd_); readPos_ < stop;) {
-        const uint8_t c = block[readPos_++];
-        if (c == static_cast<uint8_t>(start)) {
-            return true;
-        }
-        textSkipped = textSkipped || !IsBlank(c);
-    }
+bool RecordFile::SearchPast(char start, bool& textSkipped) {
     for (;;) {
         if (readPos_ == readEnd_ && !FillReadBuffer()) {
             return false;

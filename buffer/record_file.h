@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -80,8 +81,10 @@ public:
     int ErrorNumber() const { return errorNumber_; }
 
     // direction TRANSFER_READ: reads the file into data[0, capacity) and returns the number of
-    // data bytes met in the file, possibly setting status. TRANSFER_WRITE: writes the whole
-    // buffer and returns the capacity. Any other direction does nothing and returns 0.
+    // data bytes met in the file, an address that records give twice counted once, possibly
+    // setting status; more than the capacity only when data lay beyond it. TRANSFER_WRITE:
+    // writes the whole buffer and returns the capacity. Any other direction does nothing and
+    // returns 0.
     // Each is defined with its format.
     uint32_t TransferIntelHex(uint8_t* data, uint32_t capacity, uint32_t& status, uint16_t direction);
     uint32_t TransferSRecord(uint8_t* data, uint32_t capacity, uint32_t& status, uint16_t direction);
@@ -112,8 +115,20 @@ public:
     }
     // Moves past the next `start` character; false when the file ends first. `textSkipped` is
     // set when anything but line ends and blanks stood before it (a record that lost its start
-    // character, a line of something else).
-    bool SkipPast(char start, bool& textSkipped);
+    // character, a line of something else). Inline: the readers call it for every record, which
+    // mostly starts right after a line end.
+    bool SkipPast(char start, bool& textSkipped) {
+        for (size_t pos = readPos_, stop = std::min(readPos_ + 3, readEnd_); pos < stop; ++pos) {
+            if (readData_[pos] == static_cast<uint8_t>(start)) {
+                readPos_ = pos + 1;
+                return true;
+            }
+            if (readData_[pos] != '\r' && readData_[pos] != '\n') {
+                break;
+            }
+        }
+        return SearchPast(start, textSkipped);
+    }
     // True when nothing but line ends and blanks is left to read.
     bool RestIsBlank();
     // Reads up to `size` bytes; returns how many were read.
@@ -148,6 +163,8 @@ public:
 
 private:
     bool FillReadBuffer();
+    // SkipPast for whatever stands before the next `start` character.
+    bool SearchPast(char start, bool& textSkipped);
     // Writes `size` bytes straight to the file, past the buffer.
     void WriteOut(const uint8_t* from, size_t size);
     void RecordError(const char* operation, int errorNumber);

@@ -107,6 +107,9 @@ void ReadOpenFile(RecordFile& file, uint8_t* data, uint32_t capacity, LoadResult
             result.warning = warning;
         }
     }
+    if (result.bitstream && !result.BitstreamRefused() && result.bitstream->bits % 8 != 0) {
+        result.warning = LoadWarning::PartialByte;
+    }
 }
 
 // Writes the buffer in a format for a replacement.
@@ -186,6 +189,8 @@ const char* LoadWarningText(LoadWarning warning) {
         return "The file's record count does not match its records; some may be missing";
     case LoadWarning::NoEndRecord:
         return "The file has no end record; it may be incomplete";
+    case LoadWarning::PartialByte:
+        return "The bitstream ends within a byte: its last bits were loaded and the rest of that byte left erased (1s)";
     case LoadWarning::None:
         break;
     }

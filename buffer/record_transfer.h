@@ -18,7 +18,17 @@ RecordFormat FormatForFileName(const std::string& nameWithoutFolder);
 bool CanSaveAs(RecordFormat format);
 
 // At most one warning per load; a truncation hides the reader's status.
-enum class LoadWarning { None, Truncated, AddressRange, Checksum, Overlap, NotRecords, RecordCount, NoEndRecord };
+enum class LoadWarning {
+    None,
+    Truncated,
+    AddressRange,
+    Checksum,
+    Overlap,
+    NotRecords,
+    RecordCount,
+    NoEndRecord,
+    PartialByte,   // a bitstream that ends within a byte
+};
 
 // The operator's text for a warning; empty for None.
 const char* LoadWarningText(LoadWarning warning);

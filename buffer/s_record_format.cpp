@@ -44,7 +44,6 @@ uint32_t ReadSRecord(RecordFile& file, uint8_t* data, uint32_t capacity, uint32_
         return 0;
     }
     file.SeekToStart();
-    uint64_t count = 0;
     uint32_t dataRecords = 0;
     RecordIntegrity integrity(capacity);
     bool endRecord = false;
@@ -88,27 +87,34 @@ uint32_t ReadSRecord(RecordFile& file, uint8_t* data, uint32_t capacity, uint32_
         }
         // A byte count too small for the address holds no data.
         const uint32_t dataBytes = byteCount > addressBytes ? byteCount - addressBytes - 1 : 0;
-        for (uint32_t k = 0; k < dataBytes; ++k) {
-            ++count;
-            if (count > capacity) {
-                return SaturatedCount(count);
-            }
+        uint32_t k = 0;
+        // Sixteen bytes at a time where their digits are plain and in the read block, and they lie
+        // wholly in the buffer where no record gave a value yet: decoded in place.
+        while (dataBytes - k >= 16 && file.UnreadCount() >= 32 && uint64_t{address} + k + 16 <= capacity &&
+               integrity.NoneOfSixteenGiven(address + k) && DecodeSixteen(file.Unread(), data + address + k)) {
+            sum += SumOfSixteen(data + address + k);
+            integrity.GiveSixteen(address + k);
+            file.Take(32);
+            k += 16;
+        }
+        for (; k < dataBytes; ++k) {
             const uint64_t target = uint64_t{address} + k;
             if (target >= capacity) {
+                // The count then passes the capacity when the buffer was full: a file for a larger part.
+                integrity.Drop();
                 status = STATUS_ADDRESS_RANGE;
-                return SaturatedCount(count);
+                return integrity.Count();
             }
             const uint8_t value = ReadByte(file);
             if (file.AtEnd()) {
                 status = STATUS_CHECKSUM;
-                return SaturatedCount(count);
+                return integrity.Count();
             }
             integrity.Store(data, static_cast<uint32_t>(target), value);
             sum += value;
         }
         const uint8_t checksum = ReadByte(file);
         if (file.AtEnd() || checksum != static_cast<uint8_t>(~sum)) {
-            // The count cannot exceed the capacity here: that case returned above.
             status = STATUS_CHECKSUM;
             break;
         }
@@ -119,7 +125,7 @@ uint32_t ReadSRecord(RecordFile& file, uint8_t* data, uint32_t capacity, uint32_
         integrity.textOutsideRecords = integrity.textOutsideRecords || !file.RestIsBlank();
     }
     integrity.Finish(status);
-    return SaturatedCount(count);
+    return integrity.Count();
 }
 
 uint32_t WriteSRecord(RecordFile& file, const uint8_t* data, uint32_t capacity) {

@@ -10,6 +10,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
             if ((!read.problem.empty() || read.tooLarge) && read.storedBytes != 0) {
                 std::abort();
             }
+            // A problem names only fields the file gives, and keys are printable characters.
+            if (read.problem.find("field 0x") != std::string::npos) {
+                std::abort();
+            }
             return read.storedBytes;
         },
         0);

@@ -1,7 +1,8 @@
 #pragma once
 // Feeds one fuzz input to a record reader as a file in memory and checks what must hold for any
-// input: the reader stays inside the buffer (the sanitizers watch that), its status is one of
-// the four, and its result does not depend on what the buffer held before.
+// input: the reader stays inside the buffer (the sanitizers watch that), its status is one it
+// may give, its result does not depend on what the buffer held before, and its count holds each
+// byte it wrote once, and more only when it said why (data beyond the buffer, a failed record).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -51,10 +52,11 @@ Outcome ReadOnce(const uint8_t* bytes, size_t size, uint8_t* data, uint32_t capa
     return outcome;
 }
 
-// True when every byte that either read changed holds the same value in both; fills both
-// buffers back. Kept out of the instrumentation: its comparisons say nothing about the reader,
-// and it only touches the harness's own buffers.
-__attribute__((no_sanitize("address", "coverage", "undefined"))) inline bool SameBytesWrittenThenRefill(Buffers& buffers) {
+// True when every byte that either read changed holds the same value in both; counts those
+// bytes into `written` and fills both buffers back. Kept out of the instrumentation: its
+// comparisons say nothing about the reader, and it only touches the harness's own buffers.
+__attribute__((no_sanitize("address", "coverage", "undefined"))) inline bool SameBytesWrittenThenRefill(Buffers& buffers,
+                                                                                                      uint32_t& written) {
     uint8_t* const zeros = buffers.zeros.get();
     uint8_t* const ones = buffers.ones.get();
     const uint32_t capacity = buffers.capacity;
@@ -85,8 +87,9 @@ __attribute__((no_sanitize("address", "coverage", "undefined"))) inline bool Sam
             continue;   // neither read wrote here
         }
         for (uint32_t k = i; k < i + 8; ++k) {
-            const bool written = zeros[k] != 0x00 || ones[k] != 0xFF;
-            same = same && (!written || zeros[k] == ones[k]);
+            const bool changed = zeros[k] != 0x00 || ones[k] != 0xFF;
+            same = same && (!changed || zeros[k] == ones[k]);
+            written += changed ? 1 : 0;
         }
         __builtin_memset(zeros + i, 0x00, 8);
         __builtin_memset(ones + i, 0xFF, 8);
@@ -113,7 +116,14 @@ void CheckReader(const uint8_t* bytes, size_t size, Read read, uint32_t maxCount
         if (maxCountOverCapacity != UINT32_MAX && ones.count > capacity + maxCountOverCapacity) {
             std::abort();
         }
-        if (!SameBytesWrittenThenRefill(*buffers)) {
+        uint32_t written = 0;
+        if (!SameBytesWrittenThenRefill(*buffers, written)) {
+            std::abort();
+        }
+        // An address that records give twice counts once; only bytes dropped beyond the buffer
+        // (or met in a record that failed) count without being written, and never unsaid.
+        const bool said = ones.status == STATUS_ADDRESS_RANGE || ones.status == STATUS_CHECKSUM;
+        if (ones.count < written || (!said && ones.count != written)) {
             std::abort();
         }
     }

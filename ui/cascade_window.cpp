@@ -128,8 +128,10 @@ void CascadeWindow::ShowBeside(QWidget& station) {
     if (!isVisible()) {
         const QRect stationFrame = station.frameGeometry();
         const QScreen* screen = station.screen() ? station.screen() : QGuiApplication::primaryScreen();
-        const QRect place = PlaceSimulatorBeside(screen->availableGeometry(), stationFrame, sizeHint(),
-                                                 style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+        const QSize wanted = sizeHint();
+        const QRect place = PlaceSimulatorBeside(screen->availableGeometry(), stationFrame,
+                                                 {wanted, minimumSizeHint().width(),
+                                                  style()->pixelMetric(QStyle::PM_ScrollBarExtent)});
         move(place.topLeft());
         resize(place.size());
     }

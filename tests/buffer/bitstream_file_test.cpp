@@ -42,7 +42,17 @@ const HeaderCase kHeaderCases[] = {
     {"a bitstream longer than the file", "e.bit", BitFile({{'a', Field("name")}, {'e', Stream()}}).substr(0, 100),
      "its field 'e' gives 160 bytes, but only 74 follow"},
     {"a length cut short", "f.bit", BitFile({{'a', Field("name")}}) + std::string("e\x00\x01", 3),
-     "it ends within the length of its field 'e'"},
+     "it ends within the length of its field 'e': 2 of its 4 bytes follow"},
+    {"a key alone at the end", "f2.bit", BitFile({{'a', Field("name")}}) + "e",
+     "it ends within the length of its field 'e': none of its 4 bytes follow"},
+    {"bytes after the bitstream", "f3.bit", BitFile({{'e', Stream()}}) + std::string("\0\0", 2),
+     "its field 'e' is followed by 2 bytes that are no field: 00 00"},
+    {"a byte after the opening", "f4.bit", BitFile({}) + std::string(1, '\x0A'),
+     "its opening is followed by 1 byte that is no field: 0A"},
+    {"a file appended", "f5.bit", BitFile({{'a', Field("name")}, {'e', Stream()}}) + Text(Bytes(10, 0xFF)),
+     "its field 'e' is followed by 10 bytes that are no field: FF FF FF FF FF FF FF FF ..."},
+    {"an empty bitstream", "f6.bit", BitFile({{'a', Field("name")}, {'e', ""}}),
+     "it holds an empty bitstream: its field 'e' gives 0 bytes"},
     {"no bitstream field", "g.bit", BitFile({{'a', Field("name")}, {'b', Field("part")}}),
      "it holds no bitstream field ('e')"},
     {"two bitstream fields", "h.bit", BitFile({{'e', Stream()}, {'e', Stream()}}), "it holds two bitstream fields ('e')"},
@@ -64,6 +74,8 @@ const HeaderCase kHeaderCases[] = {
      "its bit count (\"Bits:\") is no number"},
     {"rawbits: a character among the bits", "f.rbt", kRawBitsHead + "Bits: 8\n0101\n01x1\n",
      "it holds 'x' among its bits, on line 7"},
+    {"rawbits: an empty bitstream", "h.rbt", kRawBitsHead + "Bits: 0\n",
+     "it holds an empty bitstream: its header gives 0 bits"},
     {"rawbits: more bits than the buffer", "g.rbt", kRawBitsHead + "Bits: 18145\n" + std::string(18145, '1'), "", true},
 };
 
@@ -115,16 +127,12 @@ TEST(BitstreamFileLoad, BitAndRawBitsOfOneBitstreamGiveTheBufferOfItsReversedByt
     EXPECT_EQ(fromBit, BufferHolding(stream, kCapacity));
     EXPECT_EQ(WriteText(fromBit, Format::IntelHex), WriteText(BufferHolding(stream, kCapacity), Format::IntelHex));
 
-    // An empty bitstream is no erased image: the file holds no data.
-    WriteFile(dir / "empty.bit", BitFile({{'a', Field("name")}, {'e', ""}}));
-    const LoadResult empty = LoadRecordFile(dir / "empty.bit", fromBit.data(), kCapacity);
-    EXPECT_TRUE(empty.HoldsNoData());
-    EXPECT_EQ(fromBit, BufferHolding(stream, kCapacity));
-
-    // Bits that end within a byte: the rest of that byte stays erased.
+    // Bits that end within a byte: the rest of that byte stays erased, and the load says so.
     WriteFile(dir / "odd.rbt", kRawBitsHead + "Bits: 12\n0000\n00001010\n");
     std::vector<uint8_t> odd(4, 0xFF);
-    ASSERT_FALSE(LoadRecordFile(dir / "odd.rbt", odd.data(), 4).BitstreamRefused());
+    const LoadResult partial = LoadRecordFile(dir / "odd.rbt", odd.data(), 4);
+    ASSERT_FALSE(partial.BitstreamRefused());
+    EXPECT_EQ(partial.warning, LoadWarning::PartialByte);
     EXPECT_EQ(odd, (std::vector<uint8_t>{0x00, 0xF5, 0xFF, 0xFF}));
 }
 

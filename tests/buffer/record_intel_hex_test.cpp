@@ -88,13 +88,18 @@ TEST(IntelHexRead, AcceptsLowerCaseDigitsAndAnythingBetweenRecords) {
               (std::vector<uint8_t>{0x01, 0xAB, 0x02, 0xCD, 0x12, 0x34, 0xFF}));
 }
 
-TEST(IntelHexRead, AZeroLengthDataRecordEndsTheReadingOnceItsChecksumIsChecked) {
-    const std::string after = IntelRecord(0, 0, {0x55});
-    auto result = ReadText(":0000000000" + after, Format::IntelHex, 16);
-    EXPECT_EQ(result.status, STATUS_NOT_RECORDS) << "a record after the end is said";
-    EXPECT_EQ(result.data[0], 0xFF);
+// Only the end record ends the file: an empty data record is a record like any other.
+TEST(IntelHexRead, AZeroLengthDataRecordIsARecordWhoseChecksumIsChecked) {
+    const std::string text = IntelRecord(0, 0, {0x55}) + "\r\n:00004000C0\r\n" + IntelRecord(0, 1, {0x66});
+    auto result = ReadText(text + "\r\n" + kEnd, Format::IntelHex, 16);
+    EXPECT_EQ(result.status, STATUS_NONE);
+    EXPECT_EQ(result.count, 2u);
+    EXPECT_EQ(result.data[1], 0x66);
 
-    result = ReadText(":0000000001" + after, Format::IntelHex, 16);
+    result = ReadText(text, Format::IntelHex, 16);
+    EXPECT_EQ(result.status, STATUS_NO_END_RECORD);
+
+    result = ReadText(":00004000C1" + IntelRecord(0, 0, {0x55}), Format::IntelHex, 16);
     EXPECT_EQ(result.status, STATUS_CHECKSUM);
     EXPECT_EQ(result.data[0], 0xFF);
 }

@@ -91,14 +91,6 @@ TEST(SRecordRead, S1S2AndS3RecordsMixWithTheirOwnAddressLengths) {
     EXPECT_EQ(result.data[0x1FFFF], 3);
 }
 
-TEST(SRecordRead, DataPastTheCapacityEndsWithCountCapacityPlusOneAndNoStatus) {
-    const std::string text = SRecordLine(1, 0, Sequence(10)) + SRecordLine(1, 0, Sequence(10)) + kEnd;
-    const auto result = ReadText(text, Format::SRecord, 16);
-    EXPECT_EQ(result.count, 17u);
-    EXPECT_EQ(result.status, STATUS_NONE);
-    EXPECT_EQ(Slice(result.data, 0, 7), Slice(Sequence(10), 0, 7));
-}
-
 TEST(SRecordRead, AnAddressBeyondTheBufferEndsTheReadingWithStatus1) {
     const std::string text = SRecordLine(1, 14, {1, 2, 3, 4}) + SRecordLine(1, 0, {9}) + kEnd;
     const auto result = ReadText(text, Format::SRecord, 16);

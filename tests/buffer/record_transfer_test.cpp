@@ -98,6 +98,48 @@ TEST(RecordLoad, AtMostOneWarningWithTruncationFirst) {
     EXPECT_EQ(result.warning, LoadWarning::Truncated);
 }
 
+// A whole image that gives one of its records again, before its end record, is still whole:
+// no truncation, and a warning only when the repeat gives other values (the last ones taken).
+// Data beyond the buffer is still a truncation.
+TEST(RecordLoad, ARepeatedRecordOfAWholeImageIsNoTruncation) {
+    constexpr uint32_t kCapacity = 4536;
+    ScratchDir dir;
+    const std::vector<uint8_t> image = RandomImage(kCapacity, 7);
+    struct Shape {
+        const char* name;
+        Format format;
+        std::string end;
+        size_t recordBytes;   // of the records the writer writes
+        std::string Record(uint32_t address, const std::vector<uint8_t>& bytes) const {
+            return format == Format::IntelHex ? IntelRecord(0, address, bytes) : SRecordLine(3, address, bytes);
+        }
+    };
+    for (const Shape& shape :
+         {Shape{"whole.mcs", Format::IntelHex, kIntelEnd, 16}, Shape{"whole.exo", Format::SRecord, kSEnd, 32}}) {
+        SCOPED_TRACE(shape.name);
+        std::string records = WriteText(image, shape.format);
+        records.resize(records.size() - shape.end.size());
+        for (const uint8_t change : {0, 1}) {
+            std::vector<uint8_t> repeat(image.begin(), image.begin() + static_cast<ptrdiff_t>(shape.recordBytes));
+            std::vector<uint8_t> expected = image;
+            for (size_t i = 0; i < repeat.size(); ++i) {
+                expected[i] = repeat[i] = static_cast<uint8_t>(repeat[i] + change);
+            }
+            std::vector<uint8_t> buffer(kCapacity, 0xFF);
+            const LoadResult result =
+                LoadText(dir, shape.name, records + shape.Record(0, repeat) + "\r\n" + shape.end, buffer);
+            EXPECT_EQ(result.count, kCapacity);
+            EXPECT_EQ(result.warning, change ? LoadWarning::Overlap : LoadWarning::None);
+            EXPECT_EQ(buffer, expected);
+        }
+        std::vector<uint8_t> buffer(kCapacity, 0xFF);
+        const LoadResult beyond =
+            LoadText(dir, shape.name, records + shape.Record(kCapacity, {1}) + "\r\n" + shape.end, buffer);
+        EXPECT_EQ(beyond.count, kCapacity + 1);
+        EXPECT_EQ(beyond.warning, LoadWarning::Truncated);
+    }
+}
+
 TEST(RecordLoad, AnUnknownTypeOpensButReadsNothing) {
     ScratchDir dir;
     std::vector<uint8_t> buffer(16, 0x11);

@@ -109,6 +109,24 @@ TEST_F(BitstreamCommandTest, ABitstreamThatDoesNotFitOrDoesNotAddUpIsRefusedBefo
     EXPECT_EQ(checksum.err,
               "error: " + cut + " cannot be loaded as a bitstream: its field 'e' gives 160 bytes, but only 159 follow\n");
 
+    // An empty bitstream, and bytes after the bitstream that are no field, are named as such.
+    const std::string empty = WriteFile("empty.bit", BitFile({{'a', Field("top")}, {'e', ""}}));
+    const std::string padded = WriteFile("padded.bit", DesignBitFile(SyncWordBitstream(16)) + std::string(3, '\0'));
+    for (const auto& [file, problem] :
+         {std::pair{empty, "it holds an empty bitstream: its field 'e' gives 0 bytes"},
+          std::pair{padded, "its field 'e' is followed by 3 bytes that are no field: 00 00 00"}}) {
+        const PromtoolRun refused = Promtool({"checksum", file, "--device", "XC1765D"});
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.err, "error: " + file + " cannot be loaded as a bitstream: " + problem + "\n");
+    }
+    // Bits that end within a byte load, with a word on the last byte.
+    const std::string odd12 = WriteFile("odd.rbt", "Bits: 12\n000011110000\n");
+    const PromtoolRun odd = Promtool({"checksum", odd12, "--device", "XC1765D"});
+    EXPECT_EQ(odd.status, 3);
+    EXPECT_EQ(odd.err,
+              "warning: The bitstream ends within a byte: its last bits were loaded and the rest of that byte left erased "
+              "(1s)\n");
+
     // Bitstream files are read, never written.
     const std::string image = WriteFile("image.bin", RandomImage(8192, 4));
     for (const std::vector<std::string>& args :

@@ -1,4 +1,6 @@
 // devices, convert, checksum and dump: commands that need no programmer.
+#include <cstdio>
+
 #include "promtool_harness.h"
 
 namespace {
@@ -108,6 +110,42 @@ TEST_F(FileCommandTest, LoadWarningsGoToStandardErrorAndEndWithStatusThree) {
     // The bytes of the failing record are kept: 01 02 03 04 then 0xFF.
     EXPECT_EQ(Promtool({"dump", PathOf("bad.mcs"), "--size", "16"}).out,
               "000000: 01 02 03 04 FF FF FF FF FF FF FF FF FF FF FF FF \n");
+}
+
+// A whole image that gives its first record again before the end record, and an empty data
+// record between two others, are whole files: nothing was truncated, nothing lost.
+TEST_F(FileCommandTest, ARepeatedRecordOrAnEmptyDataRecordLeavesAWholeFileWhole) {
+    const std::vector<uint8_t> bytes = RandomImage(8192, 5);
+    const std::string image = WriteFile("image.bin", bytes);
+    ASSERT_EQ(Promtool({"convert", image, PathOf("image.mcs"), "--device", "XC1765D"}).status, 0);
+    const std::string records = ReadFile(PathOf("image.mcs"));
+    const std::string first = records.substr(0, records.find("\r\n") + 2);
+    const std::string end = ":00000001ff";
+    const std::string body = records.substr(0, records.size() - end.size());
+
+    const std::string repeated = WriteFile("dup.mcs", body + first + end);
+    const PromtoolRun checksum = Promtool({"checksum", repeated, "--device", "XC1765D"});
+    EXPECT_EQ(checksum.status, 0);
+    EXPECT_EQ(checksum.err, "");
+    EXPECT_EQ(checksum.out, Promtool({"checksum", image, "--device", "XC1765D"}).out);
+    const PromtoolRun program = Promtool({"--sim", "XC1765D", "program", repeated});
+    EXPECT_EQ(program.status, 0) << program.err;
+
+    // A one-byte record that gives address 0 another value.
+    const unsigned value = bytes[0] ^ 0xFFu;
+    char record[16];
+    std::snprintf(record, sizeof record, ":01000000%02X%02X\r\n", value, (0x100u - 1 - value) & 0xFFu);
+    const std::string differing = WriteFile("differ.mcs", body + record + end);
+    const PromtoolRun warned = Promtool({"checksum", differing, "--device", "XC1765D"});
+    EXPECT_EQ(warned.status, 3);
+    EXPECT_EQ(warned.err,
+              "warning: Records in the file give one address two different values; the last one was taken\n");
+
+    const std::string empty = WriteFile("empty-record.mcs", body.substr(0, first.size()) + ":00004000C0\r\n" +
+                                                                body.substr(first.size()) + end);
+    const PromtoolRun withEmpty = Promtool({"checksum", empty, "--device", "XC1765D"});
+    EXPECT_EQ(withEmpty.status, 0);
+    EXPECT_EQ(withEmpty.err, "");
 }
 
 TEST_F(FileCommandTest, NamesAndFilesTheStationRefusesAreErrors) {

@@ -1,6 +1,7 @@
 // Where the simulated station's two windows stand at start: side by side and centred when the
-// screen is wide enough, else the simulator's window below or shrunk, never over the station's;
-// and where the operator left them, when that still fits the screen.
+// screen is wide enough, else the simulator's window below or shrunk, never narrower than it is
+// usable at (it runs past the screen's free edge instead) and never over the station's; and
+// where the operator left them, when that still fits the screen.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -26,10 +27,11 @@ namespace {
 
 // The two windows' frames as the station has them before they first show.
 const QSize kStation(684, 448);
-const QSize kSimulator(574, 548);
 constexpr int kScrollBar = 14;
+constexpr int kLeastWidth = 470;
+const SimulatorFrame kSimulator{QSize(574, 548), kLeastWidth, kScrollBar};
 
-enum class Arrangement { SideBySide, Below, BelowCutInHeight, BesideCutInWidth };
+enum class Arrangement { SideBySide, Below, BelowCutInHeight, BesideCutInWidth, BesidePastTheEdge, BelowPastTheEdge };
 
 struct Screen {
     const char* name;
@@ -46,33 +48,49 @@ class PairOnScreen : public ::testing::TestWithParam<Screen> {};
 TEST_P(PairOnScreen, NeitherCoversTheOtherAndBothFit) {
     const QRect available = GetParam().available;
     const QRect station = PlaceStationOfPair(available, kStation, kSimulator);
-    const QRect simulator = PlaceSimulatorBeside(available, station, kSimulator, kScrollBar);
+    const QRect simulator = PlaceSimulatorBeside(available, station, kSimulator);
     EXPECT_EQ(station.size(), kStation);
     EXPECT_TRUE(available.contains(station));
-    EXPECT_TRUE(available.contains(simulator));
+    const Arrangement expected = GetParam().expected;
+    const bool pastTheEdge = expected == Arrangement::BesidePastTheEdge || expected == Arrangement::BelowPastTheEdge;
+    EXPECT_EQ(available.contains(simulator), !pastTheEdge);
     EXPECT_FALSE(station.adjusted(-kGapBetweenWindows, -kGapBetweenWindows, kGapBetweenWindows, kGapBetweenWindows)
                      .intersects(simulator));
+    EXPECT_GE(simulator.width(), kLeastWidth) << "usable without scrolling sideways";
 
     const QRect pair = station.united(simulator);
-    switch (GetParam().expected) {
+    switch (expected) {
     case Arrangement::SideBySide:
-        EXPECT_EQ(simulator, QRect(station.topRight() + QPoint(1 + kGapBetweenWindows, 0), kSimulator));
+        EXPECT_EQ(simulator, QRect(station.topRight() + QPoint(1 + kGapBetweenWindows, 0), kSimulator.preferred));
         EXPECT_LE(std::abs((pair.left() - available.left()) - (available.right() - pair.right())), 1);
         EXPECT_LE(std::abs((pair.top() - available.top()) - (available.bottom() - pair.bottom())), 1);
         break;
     case Arrangement::Below:
-        EXPECT_EQ(simulator, QRect(station.bottomLeft() + QPoint(0, 1 + kGapBetweenWindows), kSimulator));
+        EXPECT_EQ(simulator, QRect(station.bottomLeft() + QPoint(0, 1 + kGapBetweenWindows), kSimulator.preferred));
         EXPECT_LE(std::abs((pair.top() - available.top()) - (available.bottom() - pair.bottom())), 1);
         break;
     case Arrangement::BelowCutInHeight:
         EXPECT_EQ(simulator.top(), station.bottom() + 1 + kGapBetweenWindows);
         EXPECT_EQ(simulator.bottom(), available.bottom());
-        EXPECT_EQ(simulator.width(), kSimulator.width() + kScrollBar) << "room for the scroll bar";
+        EXPECT_EQ(simulator.width(), kSimulator.preferred.width() + kScrollBar) << "room for the scroll bar";
         break;
     case Arrangement::BesideCutInWidth:
         EXPECT_EQ(simulator.left(), station.right() + 1 + kGapBetweenWindows);
         EXPECT_EQ(simulator.right(), available.right());
         EXPECT_EQ(simulator.height(), available.height());
+        break;
+    case Arrangement::BesidePastTheEdge:
+        EXPECT_EQ(simulator.left(), station.right() + 1 + kGapBetweenWindows);
+        EXPECT_EQ(simulator.width(), kLeastWidth);
+        EXPECT_EQ(QRect(simulator.topLeft(), QSize(1, simulator.height())) & available,
+                  QRect(simulator.topLeft(), QSize(1, simulator.height())))
+            << "its whole left edge on the screen";
+        EXPECT_EQ(station.left(), available.left()) << "the room beside as wide as it gets";
+        break;
+    case Arrangement::BelowPastTheEdge:
+        EXPECT_EQ(simulator.top(), station.bottom() + 1 + kGapBetweenWindows);
+        EXPECT_GT(simulator.bottom(), available.bottom());
+        EXPECT_GE(simulator.width(), kSimulator.preferred.width()) << "its settings whole across";
         break;
     }
 }
@@ -85,25 +103,36 @@ INSTANTIATE_TEST_SUITE_P(
                       Screen{"TallAndNarrow", QRect(0, 0, 1080, 1200), Arrangement::Below},
                       Screen{"Small1024x768", QRect(0, 0, 1024, 768), Arrangement::BelowCutInHeight},
                       Screen{"Laptop1366x768", QRect(0, 0, 1366, 768), Arrangement::SideBySide},
-                      // 1600 x 1000 at twice the scale: no useful height below the station.
-                      Screen{"Scaled800x500", QRect(0, 0, 800, 500), Arrangement::BesideCutInWidth}),
+                      // No useful height below the station; beside it, room enough to shrink to.
+                      Screen{"WideAndLow1200x500", QRect(0, 0, 1200, 500), Arrangement::BesideCutInWidth},
+                      // 1600 x 1000 at twice the scale: too little room on any side.
+                      Screen{"Scaled800x500", QRect(0, 0, 800, 500), Arrangement::BesidePastTheEdge},
+                      Screen{"Low760x560", QRect(0, 0, 760, 560), Arrangement::BelowPastTheEdge}),
     [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
 
 // A station's window that the operator moved: the simulator's comes back where there is room.
 TEST(SimulatorBesideAMovedStation, TakesTheSideWithRoom) {
     const auto beside = [](const QRect& screen, QPoint station) {
-        return PlaceSimulatorBeside(screen, QRect(station, kStation), kSimulator, kScrollBar);
+        return PlaceSimulatorBeside(screen, QRect(station, kStation), kSimulator);
     };
+    const QSize size = kSimulator.preferred;
     const QRect wide(0, 0, 1920, 1080);
-    EXPECT_EQ(beside(wide, {1200, 100}), QRect(QPoint(1200 - kGapBetweenWindows - kSimulator.width(), 100), kSimulator))
+    EXPECT_EQ(beside(wide, {1200, 100}), QRect(QPoint(1200 - kGapBetweenWindows - size.width(), 100), size))
         << "to the left of a station on the right";
     EXPECT_EQ(beside(wide, {100, 900}),
-              QRect(QPoint(100 + kStation.width() + kGapBetweenWindows, 1080 - kSimulator.height()), kSimulator))
+              QRect(QPoint(100 + kStation.width() + kGapBetweenWindows, 1080 - size.height()), size))
         << "to the right, kept on the screen";
     const QRect narrow(0, 0, 1024, 1200);
     EXPECT_EQ(beside(narrow, {170, 1200 - kStation.height()}),
-              QRect(QPoint(170, 1200 - kStation.height() - kGapBetweenWindows - kSimulator.height()), kSimulator))
+              QRect(QPoint(170, 1200 - kStation.height() - kGapBetweenWindows - size.height()), size))
         << "above a station at the bottom of a narrow screen";
+    const QRect scaled(0, 0, 800, 500);
+    EXPECT_EQ(beside(scaled, {800 - kStation.width(), 0}),
+              QRect(QPoint(800 - kStation.width() - kGapBetweenWindows - kLeastWidth, 0), QSize(kLeastWidth, 500)))
+        << "to the left of a station on the right of a small screen, past its left edge";
+    EXPECT_EQ(beside(scaled, {0, 500 - kStation.height()}),
+              QRect(QPoint(kStation.width() + kGapBetweenWindows, 0), QSize(kLeastWidth, 500)))
+        << "never past the top edge, which would hide its title bar";
 }
 
 // The real windows, on whatever screen the offscreen platform has (the test command runs these
@@ -152,11 +181,21 @@ TEST_F(StationWindowsOnScreen, StandApartOnTheScreenSideBySideWhereTheyFit) {
     const QRect stationFrame = station->frameGeometry();
     const QRect simulatorFrame = simulator->frameGeometry();
     EXPECT_TRUE(Available().contains(stationFrame));
-    EXPECT_TRUE(Available().contains(simulatorFrame)) << simulatorFrame.height() << " high";
     EXPECT_FALSE(stationFrame.intersects(simulatorFrame));
+    // Where the simulator's window does not fit, it runs past the screen's edge away from the
+    // station's window, its title bar on the screen.
+    EXPECT_GE(simulatorFrame.top(), Available().top());
+    if (!Available().contains(simulatorFrame)) {
+        const QRect shown = Available() & simulatorFrame;
+        EXPECT_TRUE(simulatorFrame.left() > stationFrame.right() ? shown.left() == simulatorFrame.left()
+                    : simulatorFrame.right() < stationFrame.left() ? shown.right() == simulatorFrame.right()
+                                                                   : shown.top() == simulatorFrame.top())
+            << "cut on its side away from the station's window";
+    }
 
     auto* settings = simulator->findChild<QScrollArea*>("settingsArea");
     ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->horizontalScrollBar()->maximum(), 0) << "every setting whole across, however small the screen";
     const QSize whole = settings->widget()->sizeHint();
     if (Available().width() >= stationFrame.width() + kGapBetweenWindows + simulatorFrame.width() &&
         Available().height() >= whole.height() + 40) {
@@ -167,7 +206,7 @@ TEST_F(StationWindowsOnScreen, StandApartOnTheScreenSideBySideWhereTheyFit) {
         EXPECT_LE(std::abs(leftMargin - rightMargin), 16) << "the pair centred";
     } else {
         // The settings scroll to what is cut off.
-        EXPECT_TRUE(settings->verticalScrollBar()->maximum() > 0 || settings->horizontalScrollBar()->maximum() > 0);
+        EXPECT_GT(settings->verticalScrollBar()->maximum(), 0);
     }
 }
 

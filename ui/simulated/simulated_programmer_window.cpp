@@ -304,7 +304,7 @@ void SimulatedProgrammerWindow::StandBeside(QWidget& stationWindow) {
     }
     if (!AvailableAreaHolding(stationPlace)) {
         stationPlace = PlaceStationOfPair(QGuiApplication::primaryScreen()->availableGeometry(),
-                                          Frame(*station).size(), PreferredFrameSize());
+                                          Frame(*station).size(), FrameSizes());
     }
     if (!AvailableAreaHolding(simulatorPlace)) {
         simulatorPlace = PlaceBeside(stationPlace);
@@ -325,12 +325,15 @@ void SimulatedProgrammerWindow::ShowBesideStation() {
 
 QRect SimulatedProgrammerWindow::PlaceBeside(const QRect& stationPlace) const {
     const QRect available = AvailableAreaHolding(stationPlace).value_or(station->screen()->availableGeometry());
-    return PlaceSimulatorBeside(available, stationPlace, PreferredFrameSize(),
-                                style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    return PlaceSimulatorBeside(available, stationPlace, FrameSizes());
 }
 
-QSize SimulatedProgrammerWindow::PreferredFrameSize() const {
-    return ui->settings->sizeHint().grownBy(FrameMargins(*this));
+SimulatorFrame SimulatedProgrammerWindow::FrameSizes() const {
+    const QMargins frame = FrameMargins(*this);
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    // Narrower than its settings' least width, the settings scroll sideways.
+    const int leastWidth = ui->settings->minimumSizeHint().width() + scrollBar + frame.left() + frame.right();
+    return {ui->settings->sizeHint().grownBy(frame), leastWidth, scrollBar};
 }
 
 void SimulatedProgrammerWindow::SetFrameGeometry(const QRect& frame) {

@@ -6,6 +6,7 @@
 
 #include "catalog/device_catalog.h"
 #include "ui/simulated/simulator_settings.h"
+#include "ui/window_placement.h"
 
 namespace sim {
 class SimulatedProgrammer;
@@ -46,8 +47,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The window's size with all its settings in sight, and its frame.
-    QSize PreferredFrameSize() const;
+    // The window's frame with all its settings in sight, the narrowest it is usable at, and
+    // what its scroll bars take.
+    SimulatorFrame FrameSizes() const;
     // Where the window goes beside the station's window standing at `stationPlace` (its frame).
     QRect PlaceBeside(const QRect& stationPlace) const;
     void SetFrameGeometry(const QRect& frame);
