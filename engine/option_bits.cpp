@@ -155,8 +155,9 @@ bool ProgramOptionBits(Programmer& programmer, uint32_t options) {
             return false;
         }
         if (!SettleOptionBit(programmer, *bit, options)) {
-            if (programmer.link.AccessLost()) {
-                programmer.failureText = programmer.link.LostAccessText();
+            // A lost port, or a stop inside the bit's pulse wait, says so rather than blame the bit.
+            if (programmer.MustEnd()) {
+                programmer.failureText = programmer.EndedText();
             }
             return false;
         }

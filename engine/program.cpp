@@ -81,8 +81,9 @@ bool ProgramWordsDirect(Programmer& programmer, uint16_t& progress, const WordRa
         }
         WordProgramFault fault;
         if (programmer.ProgramWord(word, supply, fault)) {
-            // A word that failed because the port went away is not the part's fault.
-            programmer.failureText = programmer.link.AccessLost()
+            // A word that failed because the port went away, or a stop ended its pulse wait, is not
+            // the part's fault.
+            programmer.failureText = programmer.MustEnd()
                                          ? StoppedText(programmer, word - range.first, range.last - range.first + 1)
                                          : WriteWordFailedText(word, fault);
             failed = true;

@@ -78,8 +78,9 @@ public:
     // True when the operation under way must end at its next word or chunk: the operator asked
     // to stop, or the port stopped answering.
     bool MustEnd() const { return stopRequested || link.AccessLost(); }
-    // Asked between the words of a long step (by the port driver within its requests): keeps
-    // the window alive and answers whether the operation goes on.
+    // Asked between the words of a long step (by the port driver within its requests) and
+    // inside every wait for a pulse: keeps the window alive and answers whether the operation
+    // goes on.
     bool KeepGoing();
     // The failure text of an operation that ended early: a lost port's reason outranks a stop.
     std::string EndedText() const { return link.AccessLost() ? link.LostAccessText() : kStoppedText; }

@@ -18,7 +18,8 @@ std::string PresenceCheckFailure(const Programmer& programmer, int32_t result) {
         return "Programmer not present. If programmer is connected, check battery and cable (if used)";
     }
     if (result & 2) {
-        return "Programmer micro controller error, pulse not found.";
+        // A stop ends the test pulse's wait before it has found anything.
+        return programmer.stopRequested ? kStoppedText : "Programmer micro controller error, pulse not found.";
     }
     return {};
 }

@@ -8,7 +8,8 @@
 // promtool alike.
 
 // Why the programmer cannot be used after a presence check that gave `result`: the port that
-// stopped answering, no programmer (result bit 0) or no pulse answer (bit 1); empty when it can.
+// stopped answering, no programmer (result bit 0) or no pulse answer (bit 1, or the stop that cut
+// the test pulse's wait short); empty when it can.
 std::string PresenceCheckFailure(const Programmer& programmer, int32_t result);
 
 // A blank part has its array erased and its reset-polarity bit unprogrammed. Not checked: the

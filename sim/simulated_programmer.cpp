@@ -43,7 +43,7 @@ struct SimulatedProgrammer::State {
     // Every access: a hold of the process that fell due before it, its access time, and whatever
     // fell due since the last one.
     uint64_t BeginAccess() {
-        if (accesses >= holdAtAccess) [[unlikely]] {
+        if (accesses >= holdAtAccess && holdPlace == HoldPlace::BetweenAccesses) [[unlikely]] {
             HoldProcess();
         }
         const uint64_t now = clock.NowMicroseconds();
@@ -54,9 +54,29 @@ struct SimulatedProgrammer::State {
         ++accesses;
         return now;
     }
+    // The access took effect: a hold that falls inside it comes before the call returns.
+    void EndAccess() {
+        if (accesses > holdAtAccess && holdPlace == HoldPlace::InsideAccess) [[unlikely]] {
+            HoldProcess();
+        }
+    }
+    void WriteRegister(uint16_t offset, uint8_t value, uint64_t now);
+    uint8_t ReadRegister(uint16_t offset, uint64_t now);
     void HandleDueEvents(uint64_t now);
+    // The next hold: at access `access` (counted from the first), before it or inside it.
+    void HoldAt(uint64_t access, uint64_t microseconds, HoldPlace place) {
+        holdAtAccess = access;
+        holdMicroseconds = microseconds;
+        holdPlace = place;
+    }
+    // A hold tied to the write under way: inside it, or before the next access.
+    void HoldAtThisWrite() {
+        HoldAt(holdPlace == HoldPlace::InsideAccess ? accesses - 1 : accesses, holdMicroseconds, holdPlace);
+        heldAtPulseWrite = true;
+    }
     void HoldProcess();
     uint64_t RandomStallSpan();
+    HoldPlace RandomStallPlace();
     void NoteScheduledEvent();
     void ForgetScheduledEvent() {
         scheduledEventDone = false;
@@ -112,8 +132,13 @@ struct SimulatedProgrammer::State {
     // Holds of the process: the next one, and whether more follow at random.
     uint64_t holdAtAccess = kNever;
     uint64_t holdMicroseconds = 0;
+    HoldPlace holdPlace = HoldPlace::BetweenAccesses;
     uint64_t heldMicroseconds = 0;
-    uint64_t holdAfterPoweredRequest = kNever;
+    // A hold tied to a pulse request: which one, and at which of its writes.
+    uint64_t holdAtPoweredRequest = kNever;
+    PulseWrite holdAtPulseWrite = PulseWrite::Request;
+    bool holdAtNextRelease = false;
+    bool heldAtPulseWrite = false;   // the hold due fell at a pulse's write
     bool stalling = false;
     std::mt19937_64 stallRandom;
 };
@@ -122,17 +147,35 @@ void SimulatedProgrammer::State::HoldProcess() {
     clock.Advance(holdMicroseconds);
     heldMicroseconds += holdMicroseconds;
     holdAtAccess = kNever;
+    holdAtPoweredRequest = kNever;
+    holdAtNextRelease = false;
+    const bool atPulseWrite = heldAtPulseWrite;
+    heldAtPulseWrite = false;
     if (!stalling) {
         return;
     }
-    // Now and then: somewhere in the next twenty thousand accesses.
+    // Now and then: somewhere in the next twenty thousand accesses, before the access or inside
+    // it; every other time sooner, at the next pulse's request or release if one comes first,
+    // the writes where a hold is hardest to see. After a hold there comes a quiet stretch longer
+    // than any wait of the station, as the kernel's throttle of real-time processes runs them
+    // most of a second between two of its holds: no later hold may show what that one hid.
     constexpr uint64_t kLongestStallGap = 20'000;
-    holdAtAccess = accesses + 1 + stallRandom() % kLongestStallGap;
-    holdMicroseconds = RandomStallSpan();
+    constexpr uint64_t kQuietAfterPulseHold = 2'000'000;
+    const uint64_t quiet = atPulseWrite ? kQuietAfterPulseHold : 0;
+    const uint64_t next = accesses + 1 + quiet + stallRandom() % kLongestStallGap;
+    HoldAt(next, RandomStallSpan(), RandomStallPlace());
+    if (!atPulseWrite && stallRandom() % 2 == 0) {
+        holdAtPoweredRequest = poweredRequests + 1;
+        holdAtPulseWrite = stallRandom() % 2 == 0 ? PulseWrite::Request : PulseWrite::Release;
+    }
 }
 
 uint64_t SimulatedProgrammer::State::RandomStallSpan() {
     return kShortestStallMicroseconds + stallRandom() % (kLongestStallMicroseconds - kShortestStallMicroseconds + 1);
+}
+
+HoldPlace SimulatedProgrammer::State::RandomStallPlace() {
+    return stallRandom() % 2 == 0 ? HoldPlace::BetweenAccesses : HoldPlace::InsideAccess;
 }
 
 void SimulatedProgrammer::State::HandleDueEvents(uint64_t now) {
@@ -202,8 +245,13 @@ void SimulatedProgrammer::State::RequestPulse(uint64_t now) {
     ++pulseRequests;
     if (data & line::kSupply) {
         ++poweredRequests;
-        if (poweredRequests == holdAfterPoweredRequest) {
-            holdAtAccess = accesses;   // before the next access
+        if (poweredRequests == holdAtPoweredRequest) {
+            holdAtPoweredRequest = kNever;
+            if (holdAtPulseWrite == PulseWrite::Request) {
+                HoldAtThisWrite();
+            } else {
+                holdAtNextRelease = true;
+            }
         }
     }
     if (fault == ProgrammerFault::Absent || fault == ProgrammerFault::NoPulseAnswer) {
@@ -276,47 +324,72 @@ SimulatedProgrammer::SimulatedProgrammer(VirtualClock& clock, uint16_t portBase)
 
 SimulatedProgrammer::~SimulatedProgrammer() = default;
 
+void SimulatedProgrammer::State::WriteRegister(uint16_t offset, uint8_t value, uint64_t now) {
+    if (CutOff(fault)) [[unlikely]] {
+        return;
+    }
+    if (logEnabled) {
+        log.push_back({now, static_cast<uint8_t>(offset), value});
+    }
+    if (offset == 0) {
+        const uint8_t before = data;
+        if (before == value) {
+            return;
+        }
+        data = value;
+        if (value & ~before & line::kShift) {
+            shiftRoseAt = now;
+        }
+        if ((before ^ value) & line::kSerialIn) {
+            serialInChangedAt = now;
+            serialInBefore = (before & line::kSerialIn) != 0;
+        }
+        WatchPulse(before, value, now);
+        if (before & ~value & line::kProgramLevel) {
+            RequestPulse(now);
+        }
+        if ((value & ~before & line::kProgramLevel) && holdAtNextRelease) {
+            holdAtNextRelease = false;
+            HoldAtThisWrite();
+        }
+        socket.OnLines(data, control, now);
+    } else if (offset == 2) {
+        if (control == value) {
+            return;
+        }
+        if (pulsePending) {
+            pulseDisturbed = true;
+        }
+        control = value;
+        socket.OnLines(data, control, now);
+    }
+}
+
+uint8_t SimulatedProgrammer::State::ReadRegister(uint16_t offset, uint64_t now) {
+    if (offset == 1 && scheduledEventDone) {
+        statusReadAfterScheduledEvent = true;
+    }
+    if (CutOff(fault)) [[unlikely]] {
+        return fault == ProgrammerFault::Vanished ? kCardGone : kNothingThere;
+    }
+    switch (offset) {
+    case 0:
+        return data;
+    case 1:
+        return Status(now);
+    default:
+        return control;
+    }
+}
+
 void SimulatedProgrammer::Write(uint16_t address, uint8_t value) {
     State& s = *state;
     const uint16_t offset = static_cast<uint16_t>(address - s.base);
     if (offset > 2) {
         return;   // no register of ours
     }
-    const uint64_t now = s.BeginAccess();
-    if (CutOff(s.fault)) [[unlikely]] {
-        return;
-    }
-    if (s.logEnabled) {
-        s.log.push_back({now, static_cast<uint8_t>(offset), value});
-    }
-    if (offset == 0) {
-        const uint8_t before = s.data;
-        if (before == value) {
-            return;
-        }
-        s.data = value;
-        if (value & ~before & line::kShift) {
-            s.shiftRoseAt = now;
-        }
-        if ((before ^ value) & line::kSerialIn) {
-            s.serialInChangedAt = now;
-            s.serialInBefore = (before & line::kSerialIn) != 0;
-        }
-        s.WatchPulse(before, value, now);
-        if (before & ~value & line::kProgramLevel) {
-            s.RequestPulse(now);
-        }
-        s.socket.OnLines(s.data, s.control, now);
-    } else if (offset == 2) {
-        if (s.control == value) {
-            return;
-        }
-        if (s.pulsePending) {
-            s.pulseDisturbed = true;
-        }
-        s.control = value;
-        s.socket.OnLines(s.data, s.control, now);
-    }
+    s.WriteRegister(offset, value, s.BeginAccess());
+    s.EndAccess();
 }
 
 uint8_t SimulatedProgrammer::Read(uint16_t address) {
@@ -325,21 +398,9 @@ uint8_t SimulatedProgrammer::Read(uint16_t address) {
     if (offset > 2) {
         return kNothingThere;
     }
-    const uint64_t now = s.BeginAccess();
-    if (offset == 1 && s.scheduledEventDone) {
-        s.statusReadAfterScheduledEvent = true;
-    }
-    if (CutOff(s.fault)) [[unlikely]] {
-        return s.fault == ProgrammerFault::Vanished ? kCardGone : kNothingThere;
-    }
-    switch (offset) {
-    case 0:
-        return s.data;
-    case 1:
-        return s.Status(now);
-    default:
-        return s.control;
-    }
+    const uint8_t value = s.ReadRegister(offset, s.BeginAccess());
+    s.EndAccess();
+    return value;
 }
 
 bool SimulatedProgrammer::AccessLost() const {
@@ -435,24 +496,28 @@ void SimulatedProgrammer::ScheduleMishap(Mishap mishap, uint64_t accesses) {
     }
 }
 
-void SimulatedProgrammer::HoldProcessAfter(uint64_t accesses, uint64_t microseconds) {
+void SimulatedProgrammer::HoldProcessAfter(uint64_t accesses, uint64_t microseconds, HoldPlace place) {
     State& s = *state;
     s.stalling = false;
-    s.holdAtAccess = accesses >= kNever - s.accesses ? kNever : s.accesses + accesses;
-    s.holdMicroseconds = microseconds;
+    s.holdAtPoweredRequest = kNever;
+    s.holdAtNextRelease = false;
+    s.heldAtPulseWrite = false;
+    s.HoldAt(accesses >= kNever - s.accesses ? kNever : s.accesses + accesses, microseconds, place);
 }
 
-void SimulatedProgrammer::HoldProcessAfterPulseRequest(uint64_t request, uint64_t microseconds) {
+void SimulatedProgrammer::HoldProcessAtPulse(uint64_t request, PulseWrite write, uint64_t microseconds,
+                                             HoldPlace place) {
     State& s = *state;
-    s.stalling = false;
-    s.holdAfterPoweredRequest = s.poweredRequests + request;
-    s.holdMicroseconds = microseconds;
+    HoldProcessAfter(kNever, microseconds, place);
+    s.holdAtPoweredRequest = s.poweredRequests + request;
+    s.holdAtPulseWrite = write;
 }
 
 void SimulatedProgrammer::StallFrom(uint64_t accesses, uint64_t seed) {
     State& s = *state;
     s.stallRandom.seed(seed);
-    HoldProcessAfter(accesses, s.RandomStallSpan());
+    const uint64_t span = s.RandomStallSpan();
+    HoldProcessAfter(accesses, span, s.RandomStallPlace());
     s.stalling = true;
 }
 

@@ -32,6 +32,14 @@ inline constexpr Mishap kEveryMishap[] = {Mishap::Absent,   Mishap::FlatBattery,
 // "port-lost", "vanished", "pulled", "stall".
 const char* MishapName(Mishap mishap);
 
+// Where the operating system holds the station's process: between two register accesses (the
+// last call returned, the next one not yet made), or inside one, after it took effect and before
+// the call returns.
+enum class HoldPlace { BetweenAccesses, InsideAccess };
+// The writes of a pulse request: the fall of the programming level that asks for the pulse, and
+// the rise that releases it.
+enum class PulseWrite { Request, Release };
+
 // The PROM in the socket: its type, its stored bits and its option bits.
 // Contents are kept in the buffer layout (bit 0 of byte 0 is the first bit delivered).
 struct SimulatedProm {
@@ -102,15 +110,18 @@ public:
     // Lets `mishap` happen after `accesses` more register accesses.
     void ScheduleMishap(Mishap mishap, uint64_t accesses);
 
-    // The process is held (the clock runs on, no access is made) before access `accesses` from
-    // now, for `microseconds`.
-    void HoldProcessAfter(uint64_t accesses, uint64_t microseconds);
-    // The process is held right after the `request`th powered pulse request from now (1 for the
-    // next), for `microseconds`: the moment a preempted station misreads a pulse.
-    void HoldProcessAfterPulseRequest(uint64_t request, uint64_t microseconds);
-    // The process is held before access `accesses` from now, and then again and again at random
-    // accesses, each time for a random span between the shortest and longest stall. `seed` makes
-    // the stalls repeatable.
+    // The process is held (the clock runs on, no access is made) for `microseconds` before access
+    // `accesses` from now (0 for the next), or inside it: once it took effect, before the call
+    // returns, as a system call preempted on its way back or an interrupt after a port
+    // instruction holds it.
+    void HoldProcessAfter(uint64_t accesses, uint64_t microseconds, HoldPlace place = HoldPlace::BetweenAccesses);
+    // The process is held for `microseconds` at the write that makes the `request`th powered pulse
+    // request from now (1 for the next), or at the write that releases it: right after the write,
+    // or inside it. The moments a preempted station misreads a pulse.
+    void HoldProcessAtPulse(uint64_t request, PulseWrite write, uint64_t microseconds, HoldPlace place);
+    // The process is held at access `accesses` from now, and then again and again at random
+    // accesses, each time for a random span between the shortest and longest stall, before the
+    // access or inside it at random. `seed` makes the stalls repeatable.
     void StallFrom(uint64_t accesses, uint64_t seed);
     void SetAccessNanoseconds(uint32_t nanoseconds);
     // All the time the process was held for so far.

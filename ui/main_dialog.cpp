@@ -244,10 +244,13 @@ bool MainDialog::ProgrammerAnswers() {
 
     const std::string failure = PresenceCheckFailure(programmer, check);
     if (!failure.empty()) {
-        // A port lost is an error of the machine's; a programmer that does not answer, the operator's to mend.
-        operatorServices.ShowMessage(failure, "Programmer Check",
-                                     programmer.link.AccessLost() ? MessageIcon::Stop : MessageIcon::None,
-                                     MessageButtons::Ok);
+        // A port lost is an error of the machine's; a programmer that does not answer, the operator's
+        // to mend; a stop the operator asked for, as in every operation, needs no message.
+        if (!programmer.stopRequested || programmer.link.AccessLost()) {
+            operatorServices.ShowMessage(failure, "Programmer Check",
+                                         programmer.link.AccessLost() ? MessageIcon::Stop : MessageIcon::None,
+                                         MessageButtons::Ok);
+        }
         return false;
     }
     return true;

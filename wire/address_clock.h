@@ -31,9 +31,8 @@ public:
     // run looks up every few milliseconds and ends early when it must (the codes it leads to are
     // then not the part's, and the caller, which ends too, does not use them).
     void Clocks(uint32_t count) {
-        constexpr uint32_t kClocksBetweenLooks = 4096;
         for (uint32_t i = 0; i < count; ++i) {
-            if (i % kClocksBetweenLooks == kClocksBetweenLooks - 1 && !KeepGoing()) {
+            if (i % kStepsBetweenWatches == kStepsBetweenWatches - 1 && !KeepGoing()) {
                 return;
             }
             Clock();

@@ -9,6 +9,8 @@ namespace wire {
 // operation, never hang it. A wait gives up only once it has made its reads and its time has
 // passed on the process clock, both: a fast port (a PCI Express card answers in well under a
 // microsecond) makes many reads in little time, a process the system held makes few in much.
+// Its time runs from before the write that asks for it, so a hold inside that write counts. It
+// asks the registers' KeepGoing every few thousand reads and ends early when told to.
 struct WaitBound {
     uint32_t reads;
     uint64_t microseconds;
@@ -48,12 +50,14 @@ enum class PulseAnswer { Complete, NeverStarted, NeverEnded };
 // Asks the programmer for one timed programming pulse: writes `startValue` (the programming
 // level down), waits until the pulse is seen running for the hold's low reads and time, writes
 // `endValue` and waits until the answer has been idle for the hold's idle reads and time. Each
-// wait is bounded; `endValue` is written in every case.
+// wait is bounded; `endValue` is written in every case. A wait that KeepGoing or a lost port
+// ended answers NeverStarted or NeverEnded: the caller, which sees why, says so.
 PulseAnswer RunProgrammingPulse(Registers& registers, uint8_t startValue, uint8_t endValue, const PulseHold& hold);
 
 // The presence check's test pulse, asked for with `requestValue` and released with `idleValue`:
 // true when the answer was idle at the first look, then fell and rose again in bounded waits. A
-// test the system's holding of the process left in doubt is asked again.
+// test the system's holding of the process left in doubt is asked again; one that KeepGoing
+// ended is not.
 bool TestPulseAnswered(Registers& registers, uint8_t requestValue, uint8_t idleValue);
 
 }  // namespace wire

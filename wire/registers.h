@@ -14,11 +14,16 @@ public:
     virtual uint8_t Status() = 0;
     // True once the port stopped answering: no wait for the programmer is worth going on.
     virtual bool AccessLost() const { return false; }
-    // Asked between the words (or bytes, or thousands of clocks) of a long run: false ends the
-    // run where it is, for a stop or a lost port. It also gives the caller's window its chance
-    // to repaint.
+    // Asked between the words (or bytes, or thousands of clocks) of a long run, and inside every
+    // wait for the programmer: false ends the run where it is, for a stop or a lost port. It also
+    // gives the caller's window its chance to repaint.
     virtual bool KeepGoing() { return true; }
 };
+
+// How many steps (the clocks of a clock run, the reads of a wait) a long run makes between two
+// looks at KeepGoing: a few milliseconds even on a slow port, so a stop and a repaint come well
+// within a quarter of a second.
+constexpr uint32_t kStepsBetweenWatches = 4096;
 
 // What the lines of the data register do.
 namespace line {

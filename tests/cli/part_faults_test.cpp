@@ -39,6 +39,15 @@ TEST_F(PartFaultTest, TheTwoPresenceCheckFailuresAreReportedInTheStationsWords) 
     EXPECT_EQ(out.str(), "");
 }
 
+TEST_F(PartFaultTest, AStopWhileThePresenceCheckWaitsForItsPulseIsAStopNotAMissingPulse) {
+    InsertPart();
+    station.programmer.SetFault(sim::ProgrammerFault::NoPulseAnswer);
+    programmer.stopRequested = true;   // a Ctrl-C during the check's loop-back
+    EXPECT_EQ(cli::RunBlank(programmer, console), 1);
+    EXPECT_EQ(err.str(), "error: Stopped by the operator\n");
+    EXPECT_EQ(station.programmer.PowerModeHistory().back(), 1);
+}
+
 TEST_F(PartFaultTest, AnEmptySocketOrAPartOfAnotherMakerIsNoDevice) {
     EXPECT_EQ(cli::RunIdentify(programmer, console), 1);
     InsertPart(0x9C);

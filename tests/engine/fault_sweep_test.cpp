@@ -4,8 +4,9 @@
 // points in [0, A). Every run must end, report success only when the result is right and no
 // fault that hides the part struck before its last look at the part, leave the socket off, keep
 // the buffer, and ask for no pulse once the fault has struck beyond the word it struck in. The
-// operating system stalling the process, and a port faster than a microsecond an access, change
-// nothing: the run ends exactly as the clean one.
+// operating system stalling the process (between two accesses or inside one, after it took
+// effect), and a port faster than a microsecond an access, change nothing: the run ends exactly
+// as the clean one.
 //
 // PROM_FAULT_SWEEP_POINTS sets the evenly spaced points per fault (as many random ones are
 // added); the test command uses a few, scripts/fault-sweep.sh runs 32 + 32.
@@ -71,12 +72,14 @@ constexpr uint64_t kAllowanceMicroseconds = 10'000'000;
 struct Figures {
     uint64_t runs = 0;
     uint64_t falseSuccesses = 0;
+    uint64_t falseFailures = 0;   // stalled runs that did not end as the clean run
     uint64_t notEnded = 0;
     uint64_t leftPowered = 0;
     uint64_t failures = 0;
     void Add(const Figures& other) {
         runs += other.runs;
         falseSuccesses += other.falseSuccesses;
+        falseFailures += other.falseFailures;
         notEnded += other.notEnded;
         leftPowered += other.leftPowered;
         failures += other.failures;
@@ -95,9 +98,10 @@ public:
         const Figures& t = Totals();
         if (t.runs > 0) {
             std::printf("fault sweep, all: %llu runs, %llu failed as they should, %llu false successes, "
-                        "%llu did not end, %llu left powered\n",
+                        "%llu false failures, %llu did not end, %llu left powered\n",
                         static_cast<unsigned long long>(t.runs), static_cast<unsigned long long>(t.failures),
                         static_cast<unsigned long long>(t.falseSuccesses),
+                        static_cast<unsigned long long>(t.falseFailures),
                         static_cast<unsigned long long>(t.notEnded), static_cast<unsigned long long>(t.leftPowered));
         }
     }
@@ -318,6 +322,10 @@ TEST_P(FaultSweep, EveryOperationFailsSafelyAtEveryPoint) {
                     const bool succeeded = run.Run(fault, point);
                     ++figures.runs;
                     if (fault == Fault::Stall) {
+                        if (succeeded != cleanSucceeded || run.programmer.failureText != clean.programmer.failureText) {
+                            ++figures.falseFailures;
+                        }
+                        figures.leftPowered += run.SocketOff() ? 0 : 1;
                         expectCleanEnding(run, succeeded);
                         EXPECT_EQ(run.ResultRight(), clean.ResultRight());
                         continue;
@@ -361,9 +369,10 @@ TEST_P(FaultSweep, EveryOperationFailsSafelyAtEveryPoint) {
         }
     }
     std::printf("fault sweep, %s %s: %llu runs (2 images x 7 operations x 8 faults x %u points), %llu false "
-                "successes, %llu did not end, %llu left powered\n",
+                "successes, %llu false failures, %llu did not end, %llu left powered\n",
                 typeName, mode == PortAccess::Direct ? "direct" : "driver", static_cast<unsigned long long>(figures.runs),
                 2 * points, static_cast<unsigned long long>(figures.falseSuccesses),
+                static_cast<unsigned long long>(figures.falseFailures),
                 static_cast<unsigned long long>(figures.notEnded), static_cast<unsigned long long>(figures.leftPowered));
     Totals().Add(figures);
 }

@@ -10,6 +10,7 @@
 
 #include "engine/status_line.h"
 #include "programming_fixture.h"
+#include "wire/register_patterns.h"
 
 namespace {
 
@@ -122,5 +123,74 @@ TEST_P(KeepAlive, AStopInsideAChunkEndsItAtTheNextWordWithTheWordsDone) {
 
 INSTANTIATE_TEST_SUITE_P(BothModes, KeepAlive, testing::Values(PortAccess::Direct, PortAccess::Driver),
                          PortAccessName);
+
+// The station's clock, asking for a stop at its first reading after the programmer's first pulse
+// request: the operator's stop comes while the station waits for that pulse.
+class StopInFirstPulseWait final : public platform::Clock {
+public:
+    StopInFirstPulseWait(sim::SimulatedStation& station, Programmer& programmer)
+        : station(station), programmer(programmer), requestsBefore(station.programmer.PoweredPulseRequests()) {
+        platform::SetProcessClock(this);
+    }
+    ~StopInFirstPulseWait() override { platform::SetProcessClock(&station.clock); }
+    StopInFirstPulseWait(const StopInFirstPulseWait&) = delete;
+    StopInFirstPulseWait& operator=(const StopInFirstPulseWait&) = delete;
+
+    uint64_t NowMicroseconds() override {
+        const uint64_t now = station.clock.NowMicroseconds();
+        if (!programmer.stopRequested && station.programmer.PoweredPulseRequests() > requestsBefore) {
+            programmer.stopRequested = true;
+            stoppedAt = now;
+        }
+        return now;
+    }
+    void WaitUntilMicroseconds(uint64_t target) override { station.clock.WaitUntilMicroseconds(target); }
+
+    uint64_t stoppedAt = UINT64_MAX;
+
+private:
+    sim::SimulatedStation& station;
+    Programmer& programmer;
+    uint64_t requestsBefore;
+};
+
+class StopInsideAPulseWait : public testing::TestWithParam<std::tuple<PortAccess, uint32_t>> {};
+
+TEST_P(StopInsideAPulseWait, SwitchesTheSocketOffWithinAQuarterOfASecondWhateverThePortsSpeed) {
+    const auto [mode, accessNanoseconds] = GetParam();
+    sim::SimulatedStation station;
+    Programmer programmer(PlatformVersionOf(mode), &station.programmer);
+    station.programmer.InsertBlankPart(*programmer.FindByName("XC1765D"));
+    ASSERT_TRUE(programmer.Identify(true));
+    std::fill_n(programmer.buffer.get(), programmer.bufferLength, uint8_t{0x00});
+    station.programmer.SetAccessNanoseconds(accessNanoseconds);
+    station.programmer.SetFault(sim::ProgrammerFault::NoPulseAnswer);
+    station.programmer.SetWriteLogEnabled(true);
+    StopInFirstPulseWait clock(station, programmer);
+
+    uint16_t progress = 0;
+    EXPECT_EQ(programmer.ProgramDevice(&progress, PROGRAM_ARRAY, 0, 0), 1);
+
+    ASSERT_NE(clock.stoppedAt, UINT64_MAX);
+    const auto& writes = station.programmer.WriteLog();
+    const auto socketOff = std::find_if(writes.begin(), writes.end(), [&](const auto& write) {
+        return write.timeMicroseconds >= clock.stoppedAt && write.offset == 2 &&
+               write.value == wire::pattern::kControlDisconnect;
+    });
+    ASSERT_NE(socketOff, writes.end());
+    EXPECT_LE(socketOff->timeMicroseconds - clock.stoppedAt, 250'000u);
+    const uint32_t words = programmer.currentDevice->sizeBits / programmer.currentDevice->wordSize;
+    EXPECT_EQ(programmer.failureText,
+              std::string(kStoppedText) + ". 0 of " + std::to_string(words) + " words were programmed.");
+    EXPECT_EQ(station.programmer.PowerModeHistory().back(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(PortSpeeds, StopInsideAPulseWait,
+                         testing::Combine(testing::Values(PortAccess::Direct, PortAccess::Driver),
+                                          testing::Values(300u, 1000u, 2500u)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) == PortAccess::Direct ? "Direct_" : "Driver_") +
+                                    std::to_string(std::get<1>(info.param)) + "ns";
+                         });
 
 }  // namespace

@@ -305,21 +305,32 @@ TEST_P(ProgramOnStation, PulseThatNeverStartsFailsTheWord) {
     EXPECT_EQ(station.programmer.PowerModeHistory().back(), 1);
 }
 
-TEST_P(ProgramOnStation, AProcessHeldRightAfterAPulseRequestProgramsTheWordAsIfNot) {
+TEST_P(ProgramOnStation, AProcessHeldAtAPulseRequestOrReleaseProgramsTheWordAsIfNot) {
     // Held past the whole pulse, the station finds it over, or never sees it start; either way
-    // the cell, not the missed pulse, decides.
-    for (const char* name : {"XC17S05", "XC1765D"}) {
-        for (const uint64_t heldMicroseconds : {30u, 300u, 5'000u, 50'000u}) {
-            SCOPED_TRACE(std::string(name) + " held " + std::to_string(heldMicroseconds) + " µs");
-            InsertAndIdentify(name);
-            const std::vector<uint8_t> image = RandomImage(PartContents().size(), 21);
-            LoadBuffer(image);
-            station.programmer.HoldProcessAfterPulseRequest(10, heldMicroseconds);
-            uint16_t progress = 0;
-            EXPECT_EQ(programmer.ProgramDevice(&progress, PROGRAM_ARRAY, 0, 0), 0) << programmer.failureText;
-            EXPECT_EQ(programmer.failureText, "");
-            EXPECT_TRUE(PartContents() == image);
-            EXPECT_GT(station.programmer.HeldMicroseconds(), 0u);
+    // the cell, not the missed pulse, decides. Inside the request's write the hold comes after
+    // the request took effect, before the station can take the time.
+    struct Place {
+        sim::PulseWrite write;
+        sim::HoldPlace place;
+        const char* name;
+    };
+    for (const Place& at : {Place{sim::PulseWrite::Request, sim::HoldPlace::BetweenAccesses, "right after the request"},
+                            Place{sim::PulseWrite::Request, sim::HoldPlace::InsideAccess, "inside the request's write"},
+                            Place{sim::PulseWrite::Release, sim::HoldPlace::InsideAccess, "inside the release's write"}}) {
+        for (const char* name : {"XC17S05", "XC1765D"}) {
+            for (const uint64_t heldMicroseconds : {30u, 100u, 300u, 1'000u, 5'000u, 50'000u}) {
+                SCOPED_TRACE(std::string(name) + " held " + std::to_string(heldMicroseconds) + " µs " + at.name);
+                InsertAndIdentify(name);
+                const std::vector<uint8_t> image = RandomImage(PartContents().size(), 21);
+                LoadBuffer(image);
+                const uint64_t heldBefore = station.programmer.HeldMicroseconds();
+                station.programmer.HoldProcessAtPulse(10, at.write, heldMicroseconds, at.place);
+                uint16_t progress = 0;
+                EXPECT_EQ(programmer.ProgramDevice(&progress, PROGRAM_ARRAY, 0, 0), 0) << programmer.failureText;
+                EXPECT_EQ(programmer.failureText, "");
+                EXPECT_TRUE(PartContents() == image);
+                EXPECT_EQ(station.programmer.HeldMicroseconds() - heldBefore, heldMicroseconds);
+            }
         }
     }
 }

@@ -127,14 +127,19 @@ TEST_P(SimulatedPresenceTest, ResultUnderFault) {
 }
 
 TEST(HeldPresenceTest, AProcessHeldThroughTheTestPulseStillFindsTheProgrammer) {
+    // Inside the request's write the hold comes after the request took effect, before the
+    // station can take the time: the pulse runs unseen, or is seen running at the first look.
     for (const PortAccess mode : {PortAccess::Direct, PortAccess::Driver}) {
-        for (const uint64_t heldMicroseconds : {300u, 5'000u, 50'000u}) {
-            SCOPED_TRACE(std::to_string(heldMicroseconds) + " µs");
-            sim::SimulatedStation station;
-            Programmer programmer(PlatformVersionOf(mode), &station.programmer);
-            station.programmer.HoldProcessAfterPulseRequest(1, heldMicroseconds);
-            EXPECT_EQ(programmer.CheckProgrammer(), 0);
-            EXPECT_GT(station.programmer.HeldMicroseconds(), 0u);
+        for (const sim::HoldPlace place : {sim::HoldPlace::BetweenAccesses, sim::HoldPlace::InsideAccess}) {
+            for (const uint64_t heldMicroseconds : {100u, 300u, 5'000u, 50'000u}) {
+                SCOPED_TRACE(std::to_string(heldMicroseconds) + " µs" +
+                             (place == sim::HoldPlace::InsideAccess ? " inside the request's write" : ""));
+                sim::SimulatedStation station;
+                Programmer programmer(PlatformVersionOf(mode), &station.programmer);
+                station.programmer.HoldProcessAtPulse(1, sim::PulseWrite::Request, heldMicroseconds, place);
+                EXPECT_EQ(programmer.CheckProgrammer(), 0);
+                EXPECT_EQ(station.programmer.HeldMicroseconds(), heldMicroseconds);
+            }
         }
     }
 }
