@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/access_path.h"
+#include "engine/array_image.h"
 #include "engine/link_clock.h"
 #include "engine/part_still_answers.h"
 #include "engine/programmer.h"
@@ -122,12 +123,18 @@ const PromDevice* Programmer::FindPartInSocket(bool withOptions) {
     return nullptr;
 }
 
-uint16_t Programmer::ReadIdentifier(uint32_t clockCount, int16_t supplyCode, uint16_t& deviceCode) {
+uint16_t Programmer::ReadIdentifier(uint32_t clockCount, int16_t supplyCode, uint16_t& deviceCode,
+                                    std::span<uint8_t> head) {
     uint16_t manufacturer = 0;
     deviceCode = 0;
     SetPowerMode(POWER_PROGRAM, supplyCode);
     Delay(100);
-    manufacturer = Path().ReadIdentifierCodes(clockCount, supplyCode, deviceCode);
+    // Each word read clocks the address on towards the identifier.
+    const uint32_t wordBytes = head.empty() ? 1 : WordBytes(*currentDevice);
+    const auto headWords = static_cast<uint32_t>((head.size() + wordBytes - 1) / wordBytes);
+    if (head.empty() || Path().ReadArray(head.data(), static_cast<uint32_t>(head.size()), nullptr)) {
+        manufacturer = Path().ReadIdentifierCodes(clockCount - headWords, supplyCode, deviceCode);
+    }
     SetPowerMode(POWER_OFF, supplyCode);
     return manufacturer;
 }

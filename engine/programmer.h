@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -113,7 +114,12 @@ public:
     // Identifies the part in the socket with its option bits, keeping the buffer as it is: the
     // program sequence's look at the part it is about to program.
     bool IdentifyBeforeProgramming();
-    uint16_t ReadIdentifier(uint32_t clockCount, int16_t supplyCode, uint16_t& deviceCode);
+    // The manufacturer code (and the device code into `deviceCode`) `clockCount` address clocks
+    // into a programming-mode power-up, which it powers off after. With `head`, the first bytes
+    // of the current (extended) part's array are read into it on the way, from address 0; a head
+    // that does not come whole gives no codes.
+    uint16_t ReadIdentifier(uint32_t clockCount, int16_t supplyCode, uint16_t& deviceCode,
+                            std::span<uint8_t> head = {});
     void ReadOptionBits();
     int32_t BlankCheck();
     void ReadPart();

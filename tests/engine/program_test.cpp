@@ -287,8 +287,8 @@ TEST_P(ProgramOnStation, PulseThatNeverEndsFailsInBoundedTime) {
     uint16_t progress = 0;
     EXPECT_EQ(programmer.ProgramDevice(&progress, PROGRAM_ARRAY, 0, 0), 1);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    EXPECT_EQ(programmer.failureText,
-              Direct() ? "Write Word Failed; 0\nProgramming pulse did not end" : "Device Failed To Program");
+    // The micro controller, still busy with that pulse, fails its presence check after the word.
+    EXPECT_EQ(programmer.failureText, "Programmer micro controller error, pulse not found.");
     EXPECT_EQ(progress, 0);
     EXPECT_EQ(programmer.powerMode, POWER_OFF);
     EXPECT_EQ(station.programmer.PowerModeHistory().back(), 1);
@@ -300,8 +300,7 @@ TEST_P(ProgramOnStation, PulseThatNeverStartsFailsTheWord) {
     station.programmer.SetFault(sim::ProgrammerFault::NoPulseAnswer);
     uint16_t progress = 0;
     EXPECT_EQ(programmer.ProgramDevice(&progress, PROGRAM_ARRAY, 0, 0), 1);
-    EXPECT_EQ(programmer.failureText, Direct() ? "Write Word Failed; 0\nNo programming pulse from the programmer"
-                                               : "Device Failed To Program");
+    EXPECT_EQ(programmer.failureText, "Programmer micro controller error, pulse not found.");
     EXPECT_EQ(station.programmer.PowerModeHistory().back(), 1);
 }
 
@@ -379,11 +378,12 @@ protected:
     ScriptedDriver driver;
     Programmer programmer{platform::kDriverFamilyVersion};
 
+    // The buffer's image, which the part then holds.
     void UseType(const char* name) {
         programmer.currentDevice = programmer.FindByName(name);
         programmer.ResizeBuffer(programmer.currentDevice->sizeBits / 8);
-        const std::vector<uint8_t> image = RandomImage(programmer.bufferLength, 19);
-        std::copy(image.begin(), image.end(), programmer.buffer.get());
+        driver.array = RandomImage(programmer.bufferLength, 19);
+        std::copy(driver.array.begin(), driver.array.end(), programmer.buffer.get());
     }
 };
 
@@ -391,7 +391,7 @@ TEST_F(ProgramOverDriverTest, SmallestPartGoesInThirtyFourChunks) {
     UseType("XC1718L");
     StatusRecorder statusLine;
     uint16_t progress = 0;
-    EXPECT_EQ(programmer.ProgramDevice(&progress, PROGRAM_ARRAY, 0, 0), 0);
+    EXPECT_EQ(programmer.ProgramDevice(&progress, PROGRAM_ARRAY, 0, 0), 0) << programmer.failureText;
     EXPECT_EQ(progress, 100);
     const auto chunks = driver.Requests(kProgramChunk);
     ASSERT_EQ(chunks.size(), 34u);
@@ -433,6 +433,7 @@ TEST_F(ProgramOverDriverTest, LargestPartGoesInThirtyTwoChunks) {
 
 TEST_F(ProgramOverDriverTest, FailedRequestEndsTheChunks) {
     UseType("XC1765D");
+    driver.identifierCode = 0xFF;   // the part answers the look after the failure
     driver.answerChunks = false;
     uint16_t progress = 0;
     EXPECT_EQ(programmer.ProgramDevice(&progress, PROGRAM_ARRAY, 0, 0), 1);
