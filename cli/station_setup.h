@@ -29,7 +29,9 @@ public:
 
 private:
     bool InsertSimulatedPart(std::string& error);
-    void InjectFault();
+    // Schedules the fault chosen; false, with the reason, when the part a swap puts in cannot be had.
+    bool InjectFault(std::string& error);
+    bool BuildSwappedInPart(sim::SimulatedProm& part, std::string& error) const;
 
     StationChoice choice;
     // The programmer's port, simulated or real; declared first: outlives the programmer.

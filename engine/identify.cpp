@@ -1,10 +1,10 @@
 // Finds out which catalogue type sits in the socket and reads its option bits.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/access_path.h"
-#include "engine/array_image.h"
 #include "engine/link_clock.h"
 #include "engine/part_still_answers.h"
 #include "engine/programmer.h"
@@ -105,10 +105,22 @@ const PromDevice* Programmer::FindPartInSocket(bool withOptions) {
             return nullptr;
         }
         // A part pulled, or a programmer that lost power or cable, reads as all option bits
-        // programmed: the part must still present its identifier after them.
-        if (ReadIdentifier(probe.idClocks, probe.supplyCode, deviceCode) != kManufacturerCode ||
+        // programmed: the part must still present its identifier after them. A part pushed into
+        // the powered socket reads so too, until the power-up that asks for the identifier: the
+        // reset bit, which lies before the identifier, is read again there and must read the same.
+        int32_t resetAgain = -1;
+        const auto resetBit = [this, &resetAgain]() -> std::optional<uint32_t> {
+            Path().ReadOptionBit(currentDevice->optionClocks, resetAgain);
+            return currentDevice->optionClocks;
+        };
+        if (ReadIdentifier(probe.idClocks, probe.supplyCode, deviceCode, resetBit) != kManufacturerCode ||
             deviceCode != match->idCode) {
             failureText = std::string("The PROM stopped answering during identification: ") + kPartGoneWhy;
+            currentDevice = nullptr;
+            return nullptr;
+        }
+        if (resetAgain != resetPolarity) {
+            failureText = PartAnswerText(*this, PartAnswer::PartChanged, "identification");
             currentDevice = nullptr;
             return nullptr;
         }
@@ -124,16 +136,14 @@ const PromDevice* Programmer::FindPartInSocket(bool withOptions) {
 }
 
 uint16_t Programmer::ReadIdentifier(uint32_t clockCount, int16_t supplyCode, uint16_t& deviceCode,
-                                    std::span<uint8_t> head) {
+                                    const OnTheWay& onTheWay) {
     uint16_t manufacturer = 0;
     deviceCode = 0;
     SetPowerMode(POWER_PROGRAM, supplyCode);
     Delay(100);
-    // Each word read clocks the address on towards the identifier.
-    const uint32_t wordBytes = head.empty() ? 1 : WordBytes(*currentDevice);
-    const auto headWords = static_cast<uint32_t>((head.size() + wordBytes - 1) / wordBytes);
-    if (head.empty() || Path().ReadArray(head.data(), static_cast<uint32_t>(head.size()), nullptr)) {
-        manufacturer = Path().ReadIdentifierCodes(clockCount - headWords, supplyCode, deviceCode);
+    const std::optional<uint32_t> clocksOnTheWay = onTheWay ? onTheWay() : 0;
+    if (clocksOnTheWay) {
+        manufacturer = Path().ReadIdentifierCodes(clockCount - *clocksOnTheWay, supplyCode, deviceCode);
     }
     SetPowerMode(POWER_OFF, supplyCode);
     return manufacturer;

@@ -29,12 +29,19 @@ uint32_t FirstProgrammedByte(const ArrayImage& seen, uint32_t headLength) {
 }
 
 // A new programming-mode power-up, the first bytes of an extended part's array into `head` on the
-// way, and the identifier; leaves the socket off.
+// way (each word read clocks the address on), and the identifier; leaves the socket off.
 PartAnswer AskIdentifier(Programmer& programmer, std::span<uint8_t> head) {
     const PromDevice& device = *programmer.currentDevice;
     programmer.SetPowerMode(POWER_OFF, device.programSupply);
+    const auto readHead = [&programmer, head, &device]() -> std::optional<uint32_t> {
+        if (!programmer.Path().ReadArray(head.data(), static_cast<uint32_t>(head.size()), nullptr)) {
+            return std::nullopt;
+        }
+        return static_cast<uint32_t>((head.size() + WordBytes(device) - 1) / WordBytes(device));
+    };
     uint16_t deviceCode = 0;
-    const uint16_t manufacturer = programmer.ReadIdentifier(device.idClocks, device.programSupply, deviceCode, head);
+    const uint16_t manufacturer = programmer.ReadIdentifier(device.idClocks, device.programSupply, deviceCode,
+                                                            head.empty() ? Programmer::OnTheWay{} : readHead);
     if (programmer.MustEnd()) {
         return PartAnswer::ProgrammerGone;   // a stop may have cut the identifier's clocks short
     }
@@ -110,7 +117,7 @@ std::string PartAnswerText(const Programmer& programmer, PartAnswer answer, cons
         return std::string("The PROM stopped answering before the end of the ") + operation + ": " + kPartGoneWhy;
     case PartAnswer::PartChanged:
         return std::string("The PROM was changed or replaced during the ") + operation +
-               ": its first bytes no longer read as they did";
+               ": it no longer reads as it did";
     }
     return {};
 }

@@ -357,12 +357,13 @@ TEST_P(FaultSweep, EveryOperationFailsSafelyAtEveryPoint) {
                     // a failure the presence check's pulse (which reaches no part in programming
                     // mode). A flat battery is the exception: its words still read back right after
                     // a second pulse, so programming rightly goes on until the margin verify finds
-                    // the weak cells; and so is a part pulled (or changed for one that gives nothing
-                    // until the next power-up) from a family without read-back, whose pulses go on
-                    // until the margin verify, since the programmer cannot see it.
-                    const bool blindPulses = (fault == Fault::PartPulled || fault == Fault::PartSwapped) &&
-                                             FamilyOf(type.idCode) == ProgrammingFamily::SinglePulse;
-                    if (fault != Fault::FlatBattery && !blindPulses) {
+                    // the weak cells; so is a part pulled from a family without read-back, whose
+                    // pulses go on until the margin verify, since the programmer cannot see it;
+                    // and so is a part changed for another, which is programmed as any part the
+                    // station finds in the socket.
+                    const bool blindPulses =
+                        fault == Fault::PartPulled && FamilyOf(type.idCode) == ProgrammingFamily::SinglePulse;
+                    if (fault != Fault::FlatBattery && fault != Fault::PartSwapped && !blindPulses) {
                         EXPECT_LE(run.PulseRequestsAfterFault(), (Programs(operation) ? 3u : 0u) + (succeeded ? 0u : 1u));
                     }
                 }
