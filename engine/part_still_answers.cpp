@@ -1,6 +1,7 @@
 #include "engine/part_still_answers.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <vector>
 

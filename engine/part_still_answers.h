@@ -25,11 +25,11 @@ inline constexpr uint32_t kHeadBytes = 4096;
 
 // Call with the socket as the pass left it, after the pass streamed the first `streamed` bytes
 // of the array and found there what `seen` holds (the bytes read, the image compared, erased
-// bytes for a blank check). A plain part is reset and read again from its first bit in read
-// mode, with no new power-up; after its whole array it has pulled /CEO low by now. An extended
-// part presents its first words on the way to its identifier, in a new programming-mode
-// power-up, and is asked for the identifier there; a plain part streamed short of its end whose
-// start is erased is asked for its identifier too. Asking for the identifier leaves the socket off.
+// bytes for a blank check). A plain part streamed to its end has pulled /CEO low by now; then it
+// is reset and read again from its first bit in read mode, with no new power-up, unless its
+// start is erased. An extended part presents its first words on the way to its identifier, in a
+// new programming-mode power-up, and is asked for the identifier there; so is a plain part
+// streamed short of its end whose start is erased. Asking for the identifier leaves the socket off.
 PartAnswer CheckPartStillAnswers(Programmer& programmer, uint32_t streamed, const ArrayImage& seen);
 
 // Why a part stops answering.

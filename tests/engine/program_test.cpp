@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 #include "link/operator_notice.h"
 #include "wire/pulse_handshake.h"
@@ -302,6 +303,43 @@ TEST_P(ProgramOnStation, PulseThatNeverStartsFailsTheWord) {
     EXPECT_EQ(programmer.ProgramDevice(&progress, PROGRAM_ARRAY, 0, 0), 1);
     EXPECT_EQ(programmer.failureText, "Programmer micro controller error, pulse not found.");
     EXPECT_EQ(station.programmer.PowerModeHistory().back(), 1);
+}
+
+// A word or a compare that fails is told by what failed: the programmer (its presence check) or
+// a part no longer in the socket, and the part's own failure only when both still answer.
+TEST_P(ProgramOnStation, AFailedWordOrCompareNamesTheProgrammerOrThePartThatFailed) {
+    struct Case {
+        const char* name;
+        std::function<void(sim::SimulatedProm&)> fault;
+        std::string direct;
+        std::string driver;
+    };
+    const std::string noProgrammer =
+        "Programmer not present. If programmer is connected, check battery and cable (if used)";
+    const std::vector<Case> cases = {
+        {"part pulled among the words",
+         [this](sim::SimulatedProm&) { station.programmer.RemovePartAfter(200'000); },
+         "No XC17S05 answers in the socket any more: the PROM was taken out or replaced during the programming",
+         "No XC17S05 answers in the socket any more: the PROM was taken out or replaced during the programming"},
+        {"flat battery: the margin verify finds the weak cells",
+         [this](sim::SimulatedProm&) { station.programmer.SetFault(sim::ProgrammerFault::FlatBattery); },
+         noProgrammer, noProgrammer},
+        {"a cell that never programs", [](sim::SimulatedProm& part) { part.deadBits = {5}; },
+         "Write Word Failed; 0\n5, 1", "Device Failed To Program"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        station.programmer.SetFault(sim::ProgrammerFault::None);
+        sim::SimulatedProm& part = InsertAndIdentify("XC17S05");
+        c.fault(part);
+        std::vector<uint8_t> image = RandomImage(8192, 18);
+        image[0] = 0x00;
+        LoadBuffer(image);
+        uint16_t progress = 0;
+        EXPECT_EQ(programmer.ProgramDevice(&progress, PROGRAM_ARRAY, 0, 0), 1);
+        EXPECT_EQ(programmer.failureText, Direct() ? c.direct : c.driver);
+        EXPECT_EQ(station.programmer.PowerModeHistory().back(), 1);
+    }
 }
 
 TEST_P(ProgramOnStation, AProcessHeldRightAfterAPulseRequestProgramsTheWordAsIfNot) {
