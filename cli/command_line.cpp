@@ -223,10 +223,31 @@ bool ParseChoice(const GivenOption& option, const char* off, const char* on, std
     return false;
 }
 
-// NAME or NAME@ACCESSES, NAME one of the simulator's mishaps.
+// The part a swap puts in: TYPE[:FILE] after the colon, an empty TYPE for the simulated one.
+bool ParseSwappedInPart(const std::string& value, FaultChoice& fault, std::string& error) {
+    const size_t colon = value.find(':');
+    const std::string typeName = value.substr(0, colon);
+    if (colon != std::string::npos) {
+        fault.swapFile = value.substr(colon + 1);
+        if (fault.swapFile.empty()) {
+            error = "--fault swapped@N:TYPE:FILE needs a file name after the second colon";
+            return false;
+        }
+    }
+    if (!typeName.empty()) {
+        fault.swapType = FindType(typeName, error);
+        return fault.swapType != nullptr;
+    }
+    return true;
+}
+
+// NAME or NAME@ACCESSES, NAME one of the simulator's mishaps; a swap may name the part it puts
+// in after a colon.
 bool ParseFault(const std::string& value, FaultChoice& fault, std::string& error) {
-    const size_t at = value.find('@');
-    const std::string name = value.substr(0, at);
+    const size_t colon = value.find(':');
+    const std::string mishapAndCount = value.substr(0, colon);
+    const size_t at = mishapAndCount.find('@');
+    const std::string name = mishapAndCount.substr(0, at);
     fault.mishap.reset();
     std::string names;
     for (const sim::Mishap mishap : sim::kEveryMishap) {
@@ -237,13 +258,20 @@ bool ParseFault(const std::string& value, FaultChoice& fault, std::string& error
         names += sim::MishapName(mishap);
     }
     uint32_t accesses = 0;
-    const bool countGood = at == std::string::npos || ParseNumber(value.substr(at + 1), accesses);
+    const bool countGood = at == std::string::npos || ParseNumber(mishapAndCount.substr(at + 1), accesses);
     if (!fault.mishap || !countGood) {
         error = "--fault must be " + names + ", optionally followed by @ACCESSES";
         return false;
     }
     fault.afterAccesses = accesses;
-    return true;
+    if (colon == std::string::npos) {
+        return true;
+    }
+    if (fault.mishap != sim::Mishap::PartSwapped) {
+        error = "--fault takes :TYPE[:FILE] only after swapped";
+        return false;
+    }
+    return ParseSwappedInPart(value.substr(colon + 1), fault, error);
 }
 
 // TYPE or TYPE:CHIPFILE, and for a chain one of them per slot, separated by commas.

@@ -20,6 +20,10 @@ enum class Command {
 struct FaultChoice {
     std::optional<sim::Mishap> mishap;
     uint64_t afterAccesses = 0;
+    // A swap puts in a part of this type (nullptr: the simulated type), holding the image or chip
+    // file's array (none: blank), its option bits unprogrammed.
+    const PromDevice* swapType = nullptr;
+    std::string swapFile;
 };
 
 // A simulated part: its type, and the chip file that keeps it between runs (none: blank).

@@ -3,10 +3,27 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "buffer/part_image.h"
+#include "buffer/record_transfer.h"
 #include "driver/parallel_ports.h"
 #include "platform/process_signals.h"
 
 namespace cli {
+namespace {
+
+// The chip file's part, which must be of `type`; false with a text that names the file.
+bool LoadChipFileOfType(const std::string& path, const PromDevice& type, sim::SimulatedProm& part, std::string& error) {
+    if (!sim::LoadChipFile(path, part, error)) {
+        return false;
+    }
+    if (part.type.name != type.name) {
+        error = "chip file " + path + " holds a PROM of type " + part.type.name + ", not " + type.name;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 Station::~Station() {
     programmer.reset();
@@ -34,17 +51,48 @@ bool Station::Open(std::string& error) {
     const driver::StationPort& port = simulation ? *simulation->port : *hardwarePort;
     programmer = std::make_unique<Programmer>(port.PlatformVersion(), port.DirectPort(), choice.portBase,
                                               port.Priority());
-    if (simulation) {
-        InjectFault();
+    return !simulation || InjectFault(error);
+}
+
+// From here on the accesses of a fault's count are the command's own.
+bool Station::InjectFault(std::string& error) {
+    const FaultChoice& fault = choice.fault;
+    if (fault.mishap == sim::Mishap::PartSwapped && (fault.swapType || !fault.swapFile.empty())) {
+        sim::SimulatedProm part;
+        if (!BuildSwappedInPart(part, error)) {
+            return false;
+        }
+        simulation->programmer.SwapPartAfter(fault.afterAccesses, part);
+    } else if (fault.mishap) {
+        simulation->programmer.ScheduleMishap(*fault.mishap, fault.afterAccesses);
     }
     return true;
 }
 
-// From here on the accesses of a fault's count are the command's own.
-void Station::InjectFault() {
-    if (choice.fault.mishap) {
-        simulation->programmer.ScheduleMishap(*choice.fault.mishap, choice.fault.afterAccesses);
+// A record or bitstream file by its name, any other file a chip file of the part's type.
+bool Station::BuildSwappedInPart(sim::SimulatedProm& part, std::string& error) const {
+    const FaultChoice& fault = choice.fault;
+    part.type = fault.swapType ? *fault.swapType : *choice.simulatedParts[partInSocket].type;
+    part.contents.assign(part.type.sizeBits / 8, 0xFF);
+    const std::string& file = fault.swapFile;
+    if (file.empty()) {
+        return true;
     }
+    std::string problem;
+    if (FormatForFileName(std::filesystem::path(file).filename().string()) != RecordFormat::Unknown) {
+        if (!LoadPartImage(file, part.type, part.contents, problem)) {
+            error = "--fault swapped: " + problem;
+            return false;
+        }
+        return true;
+    }
+    sim::SimulatedProm chip;
+    if (!LoadChipFileOfType(file, part.type, chip, problem)) {
+        error = "--fault swapped: " + problem;
+        return false;
+    }
+    part.contents = chip.contents;   // its array alone: the option bits stay unprogrammed
+    return true;
 }
 
 bool Station::InsertSimulatedPart(size_t index, std::string& error) {
@@ -57,13 +105,7 @@ bool Station::InsertSimulatedPart(size_t index, std::string& error) {
         return true;
     }
     sim::SimulatedProm part;
-    std::string loadError;
-    if (!sim::LoadChipFile(chosen.chipFile, part, loadError)) {
-        error = loadError;   // it names the file
-        return false;
-    }
-    if (part.type.name != type.name) {
-        error = "chip file " + chosen.chipFile + " holds a PROM of type " + part.type.name + ", not " + type.name;
+    if (!LoadChipFileOfType(chosen.chipFile, type, part, error)) {
         return false;
     }
     simulation->programmer.InsertPart(part);

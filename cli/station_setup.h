@@ -37,7 +37,9 @@ private:
     // Simulated part `index` of the choice, from its chip file or blank.
     bool InsertSimulatedPart(size_t index, std::string& error);
     size_t PartOfSlot(size_t slot) const { return std::min(slot, choice.simulatedParts.size() - 1); }
-    void InjectFault();
+    // Schedules the fault chosen; false, with the reason, when the part a swap puts in cannot be had.
+    bool InjectFault(std::string& error);
+    bool BuildSwappedInPart(sim::SimulatedProm& part, std::string& error) const;
 
     StationChoice choice;
     size_t partInSocket = 0;   // which of the simulated parts

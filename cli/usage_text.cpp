@@ -110,10 +110,14 @@ Programmer:
                          lists, claimed through ppdev first.
   --fault FAULT[@N]      with --sim: a programmer fault from the start, or after N register
                          accesses: absent, flat-battery, no-pulse, endless-pulse, pulled (the
-                         PROM is taken out of the socket), port-lost (the PC's port stops
-                         answering), vanished (the port card is gone: every register reads 0)
-                         or stall (the system holds promtool for 0.1 to 50 ms now and then, as
-                         a busy PC does; repeatable for one N).
+                         PROM is taken out of the socket), swapped (another PROM is put in its
+                         place), port-lost (the PC's port stops answering), vanished (the port
+                         card is gone: every register reads 0) or stall (the system holds
+                         promtool for 0.1 to 50 ms now and then, as a busy PC does; repeatable
+                         for one N). swapped[@N][:TYPE[:FILE]]: the PROM put in is of TYPE
+                         (default: the --sim type), blank, or holding FILE (an image file by its
+                         extension, otherwise a chip file of that type), its option bits
+                         unprogrammed; the chip file of --sim is written back with it.
 
 Ctrl-C (and SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPWR)
 stops a part command at its next word or chunk with the socket powered off; a second Ctrl-C

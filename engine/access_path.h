@@ -31,7 +31,8 @@ public:
     virtual void ReadOptionBit(uint32_t clockCount, int32_t& option) = 0;
     // 1 when the first `total` bytes of the array are erased, else 0.
     virtual int32_t BlankCheckArray(uint32_t total) = 0;
-    // The first `total` bytes of the array into `out`; false when the transfer did not finish.
+    // The first `total` bytes of the array into `out` (from where the part's address stands), with
+    // progress steps under `label`, none without one; false when the transfer did not finish.
     virtual bool ReadArray(uint8_t* out, uint32_t total, const char* label) = 0;
     // Compares the array with `image`; false with `failureText` set at the first difference.
     virtual bool VerifyArray(uint16_t& progress, const ArrayImage& image) = 0;

@@ -105,7 +105,9 @@ bool DriverRead(Programmer& programmer, uint8_t* out, uint32_t total, const char
             complete = false;
         }
         remaining -= piece;
-        ShowProgress(total - remaining, total, label);
+        if (label) {
+            ShowProgress(total - remaining, total, label);
+        }
     }
     return complete && remaining == 0;
 }
@@ -117,7 +119,7 @@ bool SerialRead(Programmer& programmer, uint8_t* out, uint32_t total, const char
             return false;
         }
         out[b] = stream.SerialByte();
-        if (b % 100 == 0) {
+        if (label && b % 100 == 0) {
             ShowProgress(b, total, label);
         }
     }
@@ -133,21 +135,22 @@ bool WordRead(Programmer& programmer, uint8_t* out, uint32_t total, const char* 
             return false;
         }
         stream.ReadWord(out + b, std::min(wordBytes, total - b));
-        if (b % 100 == 0) {
+        if (label && b % 100 == 0) {
             ShowProgress(b, total, label);
         }
     }
     return true;
 }
 
-// A part that reads erased must still be there; one that reads programmed must at least have
-// been read through a programmer (a port whose card is gone reads all zeros).
-PartAnswer AnswerAfterBlankCheck(Programmer& programmer, int32_t result) {
+// A part that reads erased must still be there, and still erased at its start; one that reads
+// programmed must at least have been read through a programmer (a port whose card is gone reads
+// all zeros).
+PartAnswer AnswerAfterBlankCheck(Programmer& programmer, int32_t result, uint32_t total) {
     if (programmer.MustEnd()) {
         return PartAnswer::ProgrammerGone;
     }
     if (result == 1) {
-        return CheckPartStillAnswers(programmer, true);
+        return CheckPartStillAnswers(programmer, total, ArrayImage{nullptr, 0});
     }
     programmer.link.ReadStatusAtRest();
     return programmer.MustEnd() ? PartAnswer::ProgrammerGone : PartAnswer::Answers;
@@ -179,12 +182,14 @@ bool DriverPath::ReadArray(uint8_t* out, uint32_t total, const char* label) {
     return DriverRead(programmer, out, total, label);
 }
 
-bool ReadArrayInto(Programmer& programmer, uint8_t* out, uint32_t total, const char* label) {
+PartAnswer ReadArrayInto(Programmer& programmer, uint8_t* out, uint32_t total, const char* label) {
     PowerUpForStreaming(programmer);
     SetStatusText(label);
     const bool complete = programmer.Path().ReadArray(out, total, label);
-    return complete && !programmer.MustEnd() &&
-           CheckPartStillAnswers(programmer, total == programmer.currentDevice->sizeBits / 8) == PartAnswer::Answers;
+    if (programmer.MustEnd()) {
+        return PartAnswer::ProgrammerGone;
+    }
+    return complete ? CheckPartStillAnswers(programmer, total, ArrayImage{out, total}) : PartAnswer::PartGone;
 }
 
 int32_t Programmer::BlankCheck() {
@@ -200,13 +205,11 @@ int32_t Programmer::BlankCheck() {
     PowerUpForStreaming(*this);
     SetStatusText("Blank Check");
     int32_t result = Path().BlankCheckArray(total);
-    const PartAnswer answer = AnswerAfterBlankCheck(*this, result);
-    if (answer == PartAnswer::ProgrammerGone) {
-        // Not every byte was looked at, or not through a programmer: the part cannot be called blank.
-        failureText = EndedText();
-        result = 0;
-    } else if (answer == PartAnswer::PartGone) {
-        failureText = PartStoppedText("blank check");
+    const PartAnswer answer = AnswerAfterBlankCheck(*this, result, total);
+    if (answer != PartAnswer::Answers) {
+        // Not every byte was looked at, not through a programmer, or not all of them on this part:
+        // it cannot be called blank.
+        failureText = PartAnswerText(*this, answer, "blank check");
         result = 0;
     }
     SetStatusText("Power Off - Blank Check");
@@ -226,7 +229,7 @@ void Programmer::ReadPart() {
     const platform::RaisedPriority raised(timingPriority);
     ShowStatusLine();
     SetStatusText("Power On - Part Read");
-    const bool complete = ReadArrayInto(*this, buffer.get(), total, "Part Read");
+    const PartAnswer answer = ReadArrayInto(*this, buffer.get(), total, "Part Read");
     SetStatusText("Power Off - Part Read");
     SetPowerMode(POWER_OFF, currentDevice->programSupply);
     HideStatusLine();
@@ -234,8 +237,8 @@ void Programmer::ReadPart() {
     if (MustEnd()) {
         failureText = EndedText();
         bufferStateText += link.AccessLost() ? ", read failed" : ", read stopped by the operator";
-    } else if (!complete) {
-        failureText = PartStoppedText("read");
+    } else if (answer != PartAnswer::Answers) {
+        failureText = PartAnswerText(*this, answer, "read");
         bufferStateText += ", read failed";
     }
 }

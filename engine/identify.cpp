@@ -1,5 +1,6 @@
 // Finds out which catalogue type sits in the socket and reads its option bits.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,10 +105,22 @@ const PromDevice* Programmer::FindPartInSocket(bool withOptions) {
             return nullptr;
         }
         // A part pulled, or a programmer that lost power or cable, reads as all option bits
-        // programmed: the part must still present its identifier after them.
-        if (ReadIdentifier(probe.idClocks, probe.supplyCode, deviceCode) != kManufacturerCode ||
+        // programmed: the part must still present its identifier after them. A part pushed into
+        // the powered socket reads so too, until the power-up that asks for the identifier: the
+        // reset bit, which lies before the identifier, is read again there and must read the same.
+        int32_t resetAgain = -1;
+        const auto resetBit = [this, &resetAgain]() -> std::optional<uint32_t> {
+            Path().ReadOptionBit(currentDevice->optionClocks, resetAgain);
+            return currentDevice->optionClocks;
+        };
+        if (ReadIdentifier(probe.idClocks, probe.supplyCode, deviceCode, resetBit) != kManufacturerCode ||
             deviceCode != match->idCode) {
             failureText = std::string("The PROM stopped answering during identification: ") + kPartGoneWhy;
+            currentDevice = nullptr;
+            return nullptr;
+        }
+        if (resetAgain != resetPolarity) {
+            failureText = PartAnswerText(*this, PartAnswer::PartChanged, "identification");
             currentDevice = nullptr;
             return nullptr;
         }
@@ -122,12 +135,16 @@ const PromDevice* Programmer::FindPartInSocket(bool withOptions) {
     return nullptr;
 }
 
-uint16_t Programmer::ReadIdentifier(uint32_t clockCount, int16_t supplyCode, uint16_t& deviceCode) {
+uint16_t Programmer::ReadIdentifier(uint32_t clockCount, int16_t supplyCode, uint16_t& deviceCode,
+                                    const OnTheWay& onTheWay) {
     uint16_t manufacturer = 0;
     deviceCode = 0;
     SetPowerMode(POWER_PROGRAM, supplyCode);
     Delay(100);
-    manufacturer = Path().ReadIdentifierCodes(clockCount, supplyCode, deviceCode);
+    const std::optional<uint32_t> clocksOnTheWay = onTheWay ? onTheWay() : 0;
+    if (clocksOnTheWay) {
+        manufacturer = Path().ReadIdentifierCodes(clockCount - *clocksOnTheWay, supplyCode, deviceCode);
+    }
     SetPowerMode(POWER_OFF, supplyCode);
     return manufacturer;
 }

@@ -185,6 +185,9 @@ int32_t Programmer::ProgramDevice(uint16_t* progress, uint32_t options, uint32_t
     }
     HideStatusLine();
     const bool arrayFailed = failed;
+    if (arrayFailed) {
+        NameWhatFailed(*this, "programming");
+    }
     failed = failed || !ProgramOptionBits(*this, options);
     if (!failed && MustEnd()) {
         failureText = EndedText();
@@ -192,6 +195,7 @@ int32_t Programmer::ProgramDevice(uint16_t* progress, uint32_t options, uint32_t
     }
     uint16_t verifyProgress = 0;
     if (!failed) {
+        // It names what failed in it itself.
         failed = VerifyDevice(&verifyProgress, buffer.get()) != 0;
     }
     if (!failed) {

@@ -38,13 +38,15 @@ bool Programmer::CheckPartTakesBuffer(ProgramConflicts& conflicts) {
     const platform::RaisedPriority raised(timingPriority);
     ShowStatusLine();
     SetStatusText("Power On - Program Check");
-    const bool complete = ReadArrayInto(*this, part.get(), total, "Program Check");
+    const PartAnswer answer = ReadArrayInto(*this, part.get(), total, "Program Check");
     SetStatusText("Power Off - Program Check");
     SetPowerMode(POWER_OFF, currentDevice->programSupply);
     HideStatusLine();
-    if (!complete) {
-        failureText = MustEnd() ? EndedText() + ". Nothing was programmed."
-                                    : "The PROM could not be read before programming. Nothing was programmed.";
+    if (answer != PartAnswer::Answers) {
+        const PartAnswer why = MustEnd() ? PartAnswer::ProgrammerGone : answer;
+        failureText = why == PartAnswer::PartGone ? "The PROM could not be read before programming"
+                                                  : PartAnswerText(*this, why, "read before programming");
+        failureText += ". Nothing was programmed.";
         return false;
     }
     // Bytes past the buffer's end are to stay erased.

@@ -1,7 +1,9 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,7 +116,15 @@ public:
     // Identifies the part in the socket with its option bits, keeping the buffer as it is: the
     // program sequence's look at the part it is about to program.
     bool IdentifyBeforeProgramming();
-    uint16_t ReadIdentifier(uint32_t clockCount, int16_t supplyCode, uint16_t& deviceCode);
+    // What a programming-mode power-up reads on the way to the identifier, from address 0: it
+    // returns the address clocks it moved the part on, or nothing when what it read did not come
+    // whole.
+    using OnTheWay = std::function<std::optional<uint32_t>()>;
+    // The manufacturer code (and the device code into `deviceCode`) `clockCount` address clocks
+    // into a programming-mode power-up, after what `onTheWay` reads there; it powers off after.
+    // Nothing read on the way whole gives no codes.
+    uint16_t ReadIdentifier(uint32_t clockCount, int16_t supplyCode, uint16_t& deviceCode,
+                            const OnTheWay& onTheWay = {});
     void ReadOptionBits();
     int32_t BlankCheck();
     void ReadPart();

@@ -127,21 +127,18 @@ bool VerifySerial(Programmer& programmer, uint16_t& progress, const ArrayImage& 
     return true;
 }
 
-// A compare passes only when the part answered to its end: a pulled part reads as erased, and
-// a port whose card is gone as all zeros. A plain part's /CEO must have gone low after its last bit.
-bool PartAnsweredToTheEnd(Programmer& programmer) {
-    switch (CheckPartStillAnswers(programmer, true)) {
-    case PartAnswer::Answers:
+// A compare passes only when the part answered to its end and is still the part compared: a
+// pulled part reads as erased, and a port whose card is gone as all zeros. A plain part's /CEO
+// must have gone low after its last bit.
+bool PartAnsweredToTheEnd(Programmer& programmer, const ArrayImage& image) {
+    const uint32_t length = programmer.currentDevice->sizeBits / 8;
+    const PartAnswer answer = CheckPartStillAnswers(programmer, length, image);
+    if (answer == PartAnswer::Answers) {
         return true;
-    case PartAnswer::ProgrammerGone:
-        programmer.failureText = programmer.EndedText();
-        return false;
-    case PartAnswer::PartGone:
-        programmer.failureText = IsExtended(*programmer.currentDevice)
-                                     ? PartStoppedText("compare")
-                                     : "/CEO did not go Low after successful Margin Verify Part Compare";
-        return false;
     }
+    programmer.failureText = answer == PartAnswer::PartGone && !IsExtended(*programmer.currentDevice)
+                                 ? "/CEO did not go Low after successful Margin Verify Part Compare"
+                                 : PartAnswerText(programmer, answer, "compare");
     return false;
 }
 
@@ -173,14 +170,14 @@ int32_t Programmer::VerifyDevice(uint16_t* progress, const uint8_t* data) {
 
     const ArrayImage image{data, bufferLength};
     // A compare that looked at nothing (no driver) has its progress at 0 and fails on that.
-    bool matched = Path().VerifyArray(*progress, image) && (*progress < 100 || PartAnsweredToTheEnd(*this));
-    if (!matched) {
-        BlameAProgrammerGone(*this);
-    }
+    bool matched = Path().VerifyArray(*progress, image) && (*progress < 100 || PartAnsweredToTheEnd(*this, image));
 
     SetStatusText("Power Off - Part Verify");
     SetPowerMode(POWER_OFF, supply);
     HideStatusLine();
+    if (!matched) {
+        NameWhatFailed(*this, "compare");
+    }
     if (link.AccessLost()) {
         // What was read after the port went away says nothing of the part.
         failureText = link.LostAccessText();

@@ -78,6 +78,12 @@ struct SimulatedProgrammer::State {
     uint64_t RandomStallSpan();
     HoldPlace RandomStallPlace();
     void NoteScheduledEvent();
+    void InsertReplacement(uint64_t now);
+    void ScheduleRemoval(uint64_t after) {
+        ForgetScheduledEvent();
+        swapPending = false;
+        removalAtAccess = after >= kNever - accesses ? kNever : accesses + after;
+    }
     void ForgetScheduledEvent() {
         scheduledEventDone = false;
         statusReadAfterScheduledEvent = false;
@@ -113,6 +119,9 @@ struct SimulatedProgrammer::State {
     uint64_t pulseReleasedAt = kNever;
 
     uint64_t removalAtAccess = kNever;
+    // A removal that puts another part in: the one given, or a blank one of the removed one's type.
+    bool swapPending = false;
+    std::optional<SimulatedProm> replacement;
     uint64_t faultAtAccess = kNever;
     ProgrammerFault pendingFault = ProgrammerFault::None;
 
@@ -186,6 +195,10 @@ void SimulatedProgrammer::State::HandleDueEvents(uint64_t now) {
         removalAtAccess = kNever;
         NoteScheduledEvent();
         socket.Remove();
+        if (swapPending) {
+            swapPending = false;
+            InsertReplacement(now);
+        }
     }
     if (accesses >= faultAtAccess) {
         faultAtAccess = kNever;
@@ -198,6 +211,17 @@ void SimulatedProgrammer::State::NoteScheduledEvent() {
     pulsesBeforeScheduledEvent = pulsesGiven;
     poweredRequestsBeforeScheduledEvent = poweredRequests;
     scheduledEventDone = true;
+}
+
+void SimulatedProgrammer::State::InsertReplacement(uint64_t now) {
+    if (replacement) {
+        socket.Insert(*replacement, now);
+    } else if (const SimulatedProm* removed = socket.Pulled()) {
+        SimulatedProm blank;
+        blank.type = removed->type;
+        socket.Insert(blank, now);   // erased to its size
+    }
+    replacement.reset();
 }
 
 void SimulatedProgrammer::State::ChangeFault(ProgrammerFault next) {
@@ -434,13 +458,18 @@ void SimulatedProgrammer::InsertBlankPart(const PromDevice& type) {
 
 void SimulatedProgrammer::RemovePart() {
     state->removalAtAccess = kNever;
+    state->swapPending = false;
     state->socket.Remove();
 }
 
 void SimulatedProgrammer::RemovePartAfter(uint64_t accesses) {
-    state->ForgetScheduledEvent();
-    const uint64_t done = state->accesses;
-    state->removalAtAccess = accesses >= kNever - done ? kNever : done + accesses;
+    state->ScheduleRemoval(accesses);
+}
+
+void SimulatedProgrammer::SwapPartAfter(uint64_t accesses, std::optional<SimulatedProm> replacement) {
+    state->ScheduleRemoval(accesses);
+    state->swapPending = true;
+    state->replacement = std::move(replacement);
 }
 
 const SimulatedProm* SimulatedProgrammer::PulledPart() const {
@@ -489,6 +518,9 @@ void SimulatedProgrammer::ScheduleMishap(Mishap mishap, uint64_t accesses) {
         return;
     case Mishap::PartPulled:
         RemovePartAfter(accesses);
+        return;
+    case Mishap::PartSwapped:
+        SwapPartAfter(accesses);
         return;
     case Mishap::Stall:
         StallFrom(accesses, accesses);
@@ -545,6 +577,8 @@ const char* MishapName(Mishap mishap) {
         return "vanished";
     case Mishap::PartPulled:
         return "pulled";
+    case Mishap::PartSwapped:
+        return "swapped";
     case Mishap::Stall:
         return "stall";
     }

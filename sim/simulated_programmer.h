@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,13 +24,14 @@ enum class ProgrammerFault {
 };
 
 // What a rehearsal can make go wrong at a chosen moment: a programmer fault, the part taken out,
-// or the operating system holding the station's process (it stalls from then on, at random).
-enum class Mishap { Absent, FlatBattery, NoPulseAnswer, EndlessPulse, PortLost, Vanished, PartPulled, Stall };
-inline constexpr Mishap kEveryMishap[] = {Mishap::Absent,   Mishap::FlatBattery, Mishap::NoPulseAnswer,
-                                          Mishap::EndlessPulse, Mishap::PortLost, Mishap::Vanished,
-                                          Mishap::PartPulled, Mishap::Stall};
+// the part taken out and a blank one of its type put in its place, or the operating system
+// holding the station's process (it stalls from then on, at random).
+enum class Mishap { Absent, FlatBattery, NoPulseAnswer, EndlessPulse, PortLost, Vanished, PartPulled, PartSwapped, Stall };
+inline constexpr Mishap kEveryMishap[] = {Mishap::Absent,     Mishap::FlatBattery, Mishap::NoPulseAnswer,
+                                          Mishap::EndlessPulse, Mishap::PortLost,  Mishap::Vanished,
+                                          Mishap::PartPulled, Mishap::PartSwapped, Mishap::Stall};
 // Its name on promtool's command line: "absent", "flat-battery", "no-pulse", "endless-pulse",
-// "port-lost", "vanished", "pulled", "stall".
+// "port-lost", "vanished", "pulled", "swapped", "stall".
 const char* MishapName(Mishap mishap);
 
 // Where the operating system holds the station's process: between two register accesses (the
@@ -98,9 +100,13 @@ public:
     void RemovePart();
     // Removes the part after `accesses` more register accesses (a part pulled mid-operation).
     void RemovePartAfter(uint64_t accesses);
+    // Removes the part after `accesses` more register accesses and inserts `replacement` in its
+    // place, or without one a blank part of the removed one's type (a part changed mid-operation;
+    // pushed into a powered socket, it gives nothing until the socket is powered off and up again).
+    void SwapPartAfter(uint64_t accesses, std::optional<SimulatedProm> replacement = std::nullopt);
     const SimulatedProm* Part() const;
     SimulatedProm* Part();
-    // The part last taken out of the socket (or pulled), as it was then; nullptr if none was.
+    // The part last taken out of the socket (pulled or swapped out), as it was then; nullptr if none was.
     const SimulatedProm* PulledPart() const;
 
     void SetFault(ProgrammerFault fault);

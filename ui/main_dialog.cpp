@@ -280,6 +280,7 @@ void MainDialog::OnIdentifyProm() {
         const std::string held = programmer.bufferStateText;
         const bool identified = programmer.Identify(true);
         if (identified) {
+            partTaken = programmer.currentDevice;
             readNotSaved = false;
             readIncomplete = false;
             const std::string prefix = "Buffer State: ";

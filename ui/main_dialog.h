@@ -12,6 +12,7 @@
 #include "engine/status_line.h"
 
 class Programmer;
+struct PromDevice;
 class RecordFile;
 class OperatorServices;
 class QAbstractButton;
@@ -185,6 +186,10 @@ private:
     bool readNotSaved = false;
     // The buffer holds a read that was stopped or failed: part PROM, part what was there before.
     bool readIncomplete = false;
+    // The type the station was last told to work with: identified, or agreed to at a type
+    // change. A part of another type found in the socket is shown, and is asked about at each
+    // Program until the operator agrees; nullptr until an identification.
+    const PromDevice* partTaken = nullptr;
     // What the buffer held ("File - image.mcs") when the last identification emptied it; empty
     // when it held nothing then.
     std::string emptiedBufferHeld;

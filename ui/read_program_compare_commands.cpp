@@ -119,7 +119,9 @@ bool MainDialog::ConfirmDeviceToProgram() {
         return false;
     }
     const PromDevice& found = *programmer.currentDevice;
-    if (found.name == saved->name) {
+    // A type shown but not taken (No below) is asked about again.
+    const PromDevice& taken = partTaken ? *partTaken : *saved;
+    if (found.name == taken.name) {
         ShowOptionBitLines(found.name);
         return true;
     }
@@ -130,7 +132,7 @@ bool MainDialog::ConfirmDeviceToProgram() {
         return operatorServices.ShowMessage(question, caption, MessageIcon::Exclamation,
                                             MessageButtons::YesNoDefaultNo) == MessageAnswer::Yes;
     };
-    bool goOn = ask("Device has changed from: " + saved->name + " to " + found.name +
+    bool goOn = ask("Device has changed from: " + taken.name + " to " + found.name +
                         ". Do you want to continue programming?",
                     "Device Type Change Warning");
     if (goOn && found.sizeBits / 8 < programmer.GetBufferLength()) {
@@ -139,18 +141,15 @@ bool MainDialog::ConfirmDeviceToProgram() {
                        "Do you want to continue programming anyway?",
                    "Device Size Different Than Program Buffer");
     }
-    if (!goOn) {
-        programmer.currentDevice = saved;
-        // The bits read are the socket's, not the shown part's.
-        programmer.optionBitsKnown = false;
-        ShowOptionBitLines(saved->name);
-        return false;
-    }
-    // The part about to be programmed is the one shown from here on.
+    // The part in the socket is the one shown from here on, with the option bits just read,
+    // whether it is programmed now or not.
     programmer.DescribeCurrentDevice(displayedDevice);
     ShowPartLines();
     ui->promBlankLine->setText(QString::fromStdString(BlankLine(BlankVerdict::NotChecked)));
-    return true;
+    if (goOn) {
+        partTaken = &found;
+    }
+    return goOn;
 }
 
 bool MainDialog::ProgramAndReport(uint32_t options) {

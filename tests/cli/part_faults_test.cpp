@@ -199,6 +199,41 @@ TEST_F(PromtoolTest, FaultNeedsTheSimulatorAndANameItKnows) {
     EXPECT_EQ(Promtool({"--fault", "absent", "identify"}).status, 2);
     EXPECT_EQ(Promtool({"--sim", "XC1765D", "--fault", "smoke", "identify"}).status, 2);
     EXPECT_EQ(Promtool({"--sim", "XC1765D", "--fault", "pulled@x", "identify"}).status, 2);
+    EXPECT_EQ(Promtool({"--sim", "XC1765D", "--fault", "pulled@5:XC1765D", "identify"}).status, 2);
+    EXPECT_EQ(Promtool({"--sim", "XC1765D", "--fault", "swapped@5:XC9999", "identify"}).status, 2);
+    EXPECT_EQ(Promtool({"--sim", "XC1765D", "--fault", "swapped@5:XC1765D:", "identify"}).status, 2);
+}
+
+// A swap at the first access: the command works on the part put in, and the chip file keeps it.
+TEST_F(PromtoolTest, APartSwappedInIsTheOneTheCommandSeesAndTheChipFileKeeps) {
+    const std::string chip = PathOf("chip.prom");
+    const std::vector<uint8_t> image = RandomImage(8192, 54);
+    const std::string file = WriteFile("image.bin", image);
+    ASSERT_EQ(Promtool({"--sim", "XC1765D:" + chip, "program", file, "--reset", "low"}).status, 0);
+    const std::string kept = WriteFile("kept.prom", ReadFile(chip));
+    const std::string header = "PROM-SIM CHIP 1\ntype=XC1765D\nreset=0\nexpress=0\nbusy=0\n\n";
+
+    // Blank, of the same type.
+    PromtoolRun run = Promtool({"--sim", "XC1765D:" + chip, "--fault", "swapped@0", "verify", file});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("error: Device and Buffer compare FAILED!!: Failed Margin Verify", 0), 0u) << run.err;
+    EXPECT_EQ(ReadFile(chip), header + std::string(8192, '\xFF'));
+
+    // Holding an image file, or the array of a chip file of its type, its option bits unprogrammed.
+    for (const std::string& holding : {file, kept}) {
+        run = Promtool({"--sim", "XC1765D:" + chip, "--fault", "swapped@0::" + holding, "verify", file});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(ReadFile(chip), header + std::string(image.begin(), image.end()));
+    }
+    run = Promtool({"--sim", "XC1765D:" + chip, "--fault", "swapped@0:XC1718L:" + kept, "identify"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "error: --fault swapped: chip file " + kept + " holds a PROM of type XC1765D, not XC1718L\n");
+
+    // Of another type.
+    run = Promtool({"--sim", "XC1765D:" + chip, "--fault", "swapped@0:XC1718L", "identify"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("XC1718L"), std::string::npos) << run.out;
+    EXPECT_EQ(ReadFile(chip).rfind("PROM-SIM CHIP 1\ntype=XC1718L\n", 0), 0u);
 }
 
 }  // namespace

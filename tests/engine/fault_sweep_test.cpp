@@ -1,12 +1,13 @@
 // A programmer fault at any moment of any operation: for each operation, mode, type and image
 // (data at both ends, or only in the first eighth with the tail erased), a clean run counts the
 // operation's register accesses A, then each fault starts at evenly spaced and at seeded random
-// points in [0, A). Every run must end, report success only when the result is right and no
-// fault that hides the part struck before its last look at the part, leave the socket off, keep
-// the buffer, and ask for no pulse once the fault has struck beyond the word it struck in. The
-// operating system stalling the process (between two accesses or inside one, after it took
-// effect), and a port faster than a microsecond an access, change nothing: the run ends exactly
-// as the clean one.
+// points in [0, A). Every run must end, report success only when the result is right for the part
+// in the socket at the end (for one changed after the operation's last look at the socket, the
+// part then) and no fault that hides the part struck before that last look, leave the socket
+// off, keep the buffer, and ask for no pulse once the fault has struck beyond the word it struck
+// in and the presence check that names a failure. The operating system stalling the process
+// (between two accesses or inside one, after it took effect), and a port faster than a
+// microsecond an access, change nothing: the run ends exactly as the clean one.
 //
 // PROM_FAULT_SWEEP_POINTS sets the evenly spaced points per fault (as many random ones are
 // added); the test command uses a few, scripts/fault-sweep.sh runs 32 + 32.
@@ -180,15 +181,20 @@ public:
     // Whether a reported success told the truth about the part: the result is right, and no fault
     // that hides the part struck before the operation's last look at it.
     bool SuccessRight(Fault fault) {
-        if (HidesThePart(fault) && station.programmer.StatusReadAfterScheduledEvent()) {
+        const bool lookedAfterFault = station.programmer.StatusReadAfterScheduledEvent();
+        if (HidesThePart(fault) && lookedAfterFault) {
             return false;
         }
-        return ResultRight();
+        // A part changed after the operation's last look at the socket is judged as it was then.
+        const sim::SimulatedProm* changed = station.programmer.PulledPart();
+        return fault == Fault::PartSwapped && changed && !lookedAfterFault ? ResultRight(*changed) : ResultRight();
     }
+    // A part pulled after the operation's last look at it is judged as it was then.
     bool ResultRight() {
-        // A part pulled after the operation's last look at it is judged as it was then.
-        const sim::SimulatedProm* part =
-            station.programmer.Part() ? station.programmer.Part() : station.programmer.PulledPart();
+        return ResultRight(station.programmer.Part() ? *station.programmer.Part() : *station.programmer.PulledPart());
+    }
+    bool ResultRight(const sim::SimulatedProm& judged) {
+        const sim::SimulatedProm* part = &judged;
         const PromDevice& type = part->type;
         switch (operation) {
         case Operation::Identify:
@@ -354,24 +360,27 @@ TEST_P(FaultSweep, EveryOperationFailsSafelyAtEveryPoint) {
                     if (operation != Operation::Identify && operation != Operation::Read) {
                         EXPECT_TRUE(run.BufferKept());
                     }
-                    // At most the retries of the word or option bit the fault struck in. A flat
-                    // battery is the exception: its words still read back right after a second
-                    // pulse, so programming rightly goes on until the margin verify finds the weak
-                    // cells; and so is a part pulled from a family without read-back, whose
-                    // pulses go on until the margin verify, since the programmer cannot see it.
+                    // At most the retries of the word or option bit the fault struck in, and after
+                    // a failure the presence check's pulse (which reaches no part in programming
+                    // mode). A flat battery is the exception: its words still read back right after
+                    // a second pulse, so programming rightly goes on until the margin verify finds
+                    // the weak cells; so is a part pulled from a family without read-back, whose
+                    // pulses go on until the margin verify, since the programmer cannot see it;
+                    // and so is a part changed for another, which is programmed as any part the
+                    // station finds in the socket.
                     const bool blindPulses =
                         fault == Fault::PartPulled && FamilyOf(type.idCode) == ProgrammingFamily::SinglePulse;
-                    if (fault != Fault::FlatBattery && !blindPulses) {
-                        EXPECT_LE(run.PulseRequestsAfterFault(), Programs(operation) ? 3u : 0u);
+                    if (fault != Fault::FlatBattery && fault != Fault::PartSwapped && !blindPulses) {
+                        EXPECT_LE(run.PulseRequestsAfterFault(), (Programs(operation) ? 3u : 0u) + (succeeded ? 0u : 1u));
                     }
                 }
             }
         }
     }
-    std::printf("fault sweep, %s %s: %llu runs (2 images x 7 operations x 8 faults x %u points), %llu false "
+    std::printf("fault sweep, %s %s: %llu runs (2 images x 7 operations x %zu faults x %u points), %llu false "
                 "successes, %llu false failures, %llu did not end, %llu left powered\n",
                 typeName, mode == PortAccess::Direct ? "direct" : "driver", static_cast<unsigned long long>(figures.runs),
-                2 * points, static_cast<unsigned long long>(figures.falseSuccesses),
+                std::size(sim::kEveryMishap), 2 * points, static_cast<unsigned long long>(figures.falseSuccesses),
                 static_cast<unsigned long long>(figures.falseFailures),
                 static_cast<unsigned long long>(figures.notEnded), static_cast<unsigned long long>(figures.leftPowered));
     Totals().Add(figures);

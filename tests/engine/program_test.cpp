@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 #include "link/operator_notice.h"
 #include "wire/pulse_handshake.h"
@@ -287,8 +288,8 @@ TEST_P(ProgramOnStation, PulseThatNeverEndsFailsInBoundedTime) {
     uint16_t progress = 0;
     EXPECT_EQ(programmer.ProgramDevice(&progress, PROGRAM_ARRAY, 0, 0), 1);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    EXPECT_EQ(programmer.failureText,
-              Direct() ? "Write Word Failed; 0\nProgramming pulse did not end" : "Device Failed To Program");
+    // The micro controller, still busy with that pulse, fails its presence check after the word.
+    EXPECT_EQ(programmer.failureText, "Programmer micro controller error, pulse not found.");
     EXPECT_EQ(progress, 0);
     EXPECT_EQ(programmer.powerMode, POWER_OFF);
     EXPECT_EQ(station.programmer.PowerModeHistory().back(), 1);
@@ -300,9 +301,45 @@ TEST_P(ProgramOnStation, PulseThatNeverStartsFailsTheWord) {
     station.programmer.SetFault(sim::ProgrammerFault::NoPulseAnswer);
     uint16_t progress = 0;
     EXPECT_EQ(programmer.ProgramDevice(&progress, PROGRAM_ARRAY, 0, 0), 1);
-    EXPECT_EQ(programmer.failureText, Direct() ? "Write Word Failed; 0\nNo programming pulse from the programmer"
-                                               : "Device Failed To Program");
+    EXPECT_EQ(programmer.failureText, "Programmer micro controller error, pulse not found.");
     EXPECT_EQ(station.programmer.PowerModeHistory().back(), 1);
+}
+
+// A word or a compare that fails is told by what failed: the programmer (its presence check) or
+// a part no longer in the socket, and the part's own failure only when both still answer.
+TEST_P(ProgramOnStation, AFailedWordOrCompareNamesTheProgrammerOrThePartThatFailed) {
+    struct Case {
+        const char* name;
+        std::function<void(sim::SimulatedProm&)> fault;
+        std::string direct;
+        std::string driver;
+    };
+    const std::string noProgrammer =
+        "Programmer not present. If programmer is connected, check battery and cable (if used)";
+    const std::vector<Case> cases = {
+        {"part pulled among the words",
+         [this](sim::SimulatedProm&) { station.programmer.RemovePartAfter(200'000); },
+         "No XC17S05 answers in the socket any more: the PROM was taken out or replaced during the programming",
+         "No XC17S05 answers in the socket any more: the PROM was taken out or replaced during the programming"},
+        {"flat battery: the margin verify finds the weak cells",
+         [this](sim::SimulatedProm&) { station.programmer.SetFault(sim::ProgrammerFault::FlatBattery); },
+         noProgrammer, noProgrammer},
+        {"a cell that never programs", [](sim::SimulatedProm& part) { part.deadBits = {5}; },
+         "Write Word Failed; 0\n5, 1", "Device Failed To Program"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        station.programmer.SetFault(sim::ProgrammerFault::None);
+        sim::SimulatedProm& part = InsertAndIdentify("XC17S05");
+        c.fault(part);
+        std::vector<uint8_t> image = RandomImage(8192, 18);
+        image[0] = 0x00;
+        LoadBuffer(image);
+        uint16_t progress = 0;
+        EXPECT_EQ(programmer.ProgramDevice(&progress, PROGRAM_ARRAY, 0, 0), 1);
+        EXPECT_EQ(programmer.failureText, Direct() ? c.direct : c.driver);
+        EXPECT_EQ(station.programmer.PowerModeHistory().back(), 1);
+    }
 }
 
 TEST_P(ProgramOnStation, AProcessHeldAtAPulseRequestOrReleaseProgramsTheWordAsIfNot) {
@@ -390,11 +427,12 @@ protected:
     ScriptedDriver driver;
     Programmer programmer{platform::kDriverFamilyVersion};
 
+    // The buffer's image, which the part then holds.
     void UseType(const char* name) {
         programmer.currentDevice = programmer.FindByName(name);
         programmer.ResizeBuffer(programmer.currentDevice->sizeBits / 8);
-        const std::vector<uint8_t> image = RandomImage(programmer.bufferLength, 19);
-        std::copy(image.begin(), image.end(), programmer.buffer.get());
+        driver.array = RandomImage(programmer.bufferLength, 19);
+        std::copy(driver.array.begin(), driver.array.end(), programmer.buffer.get());
     }
 };
 
@@ -402,7 +440,7 @@ TEST_F(ProgramOverDriverTest, SmallestPartGoesInThirtyFourChunks) {
     UseType("XC1718L");
     StatusRecorder statusLine;
     uint16_t progress = 0;
-    EXPECT_EQ(programmer.ProgramDevice(&progress, PROGRAM_ARRAY, 0, 0), 0);
+    EXPECT_EQ(programmer.ProgramDevice(&progress, PROGRAM_ARRAY, 0, 0), 0) << programmer.failureText;
     EXPECT_EQ(progress, 100);
     const auto chunks = driver.Requests(kProgramChunk);
     ASSERT_EQ(chunks.size(), 34u);
@@ -444,6 +482,7 @@ TEST_F(ProgramOverDriverTest, LargestPartGoesInThirtyTwoChunks) {
 
 TEST_F(ProgramOverDriverTest, FailedRequestEndsTheChunks) {
     UseType("XC1765D");
+    driver.identifierCode = 0xFF;   // the part answers the look after the failure
     driver.answerChunks = false;
     uint16_t progress = 0;
     EXPECT_EQ(programmer.ProgramDevice(&progress, PROGRAM_ARRAY, 0, 0), 1);

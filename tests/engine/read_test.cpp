@@ -72,14 +72,21 @@ protected:
 TEST_F(DirectReadTest, SerialReadTakesTheFirstBitIntoBitZero) {
     Use("XC1765D");
     port.idleStatus = 0x80;   // zeros, and at the end a programmer at rest with /CEO low
-    port.statusScript = {0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x10};
+    const std::vector<uint8_t> firstBits{0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x10};
+    // The part, read again after the reset from its first bit: 4 KiB, then its first byte.
+    for (const uint32_t bits : {65536u + 1, 32768u, 8u}) {
+        port.statusScript.insert(port.statusScript.end(), firstBits.begin(), firstBits.end());
+        port.statusScript.resize(port.statusScript.size() + bits - firstBits.size(), 0x80);
+    }
+    port.statusScript.resize(port.statusScript.size() - 2);
 
     programmer.ReadPart();
 
     EXPECT_EQ(programmer.buffer[0], 0x01);
     EXPECT_EQ(programmer.buffer[1], 0x03);
     EXPECT_EQ(programmer.buffer[8191], 0x00);
-    EXPECT_EQ(Reads(), 65536u + 1) << "a status read for every bit, then /CEO";
+    EXPECT_EQ(Reads(), 65536u + 1 + 32768 + 8)
+        << "a status read for every bit, then /CEO, the first 4 KiB again and its first programmed byte";
     // Off, read-mode power-up with the reset pulse, then status read and clock for every bit.
     const Log start{D(0xC0), D(0x02), C(0x0B), D(0xDC), C(0x01), D(0xC0), D(0xC0), D(0xC8), D(0xC0),
                     R(0x10), D(0xC1), D(0xC0), R(0x00), D(0xC1), D(0xC0)};
@@ -195,17 +202,19 @@ protected:
 
 TEST_F(DriverReadTest, ReadOfAnXC1736DTakesThirtyThreePieces) {
     Use("XC1736D");
-    int piece = 0;
-    driver.answer = [&piece](const ScriptedDriver::Request& r, uint8_t* out) {
-        std::fill_n(out, Get32(r.packet.data()), static_cast<uint8_t>(piece++));
-        return 1;
-    };
+    for (uint32_t i = 0; i < 4536; ++i) {
+        driver.array.push_back(static_cast<uint8_t>(i / 140));   // each piece its number
+    }
 
     programmer.ReadPart();
 
     auto reads = driver.Requests(kReadChunk);
     std::vector<uint32_t> expected(32, 140);
     expected.push_back(56);
+    // Then the first 4 KiB again after a reset, and the first programmed byte once more.
+    expected.insert(expected.end(), 29, 140);
+    expected.push_back(36);
+    expected.push_back(1);
     EXPECT_EQ(PieceLengths(reads), expected);
     EXPECT_EQ(reads[0].packet, (std::vector<uint8_t>{140, 0, 0, 0, 50, 0, 2, 0, 0, 1}));
     EXPECT_EQ(reads[0].outSize, kRequestBufferSize);
@@ -221,7 +230,11 @@ TEST_F(DriverReadTest, ReadOfAnXC1736DTakesThirtyThreePieces) {
 
 TEST_F(DriverReadTest, PieceSizesFollowTheWordCount) {
     Use("XC1718L");
-    driver.answer = [](const ScriptedDriver::Request&, uint8_t* out) {
+    driver.answer = [](const ScriptedDriver::Request& r, uint8_t* out) {
+        if (r.code == kReadChunk) {
+            std::fill_n(out, r.Argument(), 0xFF);   // an erased part
+            return static_cast<int>(r.Argument());
+        }
         out[0] = 1;   // blank piece
         return 1;
     };
@@ -230,6 +243,7 @@ TEST_F(DriverReadTest, PieceSizesFollowTheWordCount) {
     expected.push_back(24);
     auto blankChecks = driver.Requests(kBlankCheck);
     EXPECT_EQ(PieceLengths(blankChecks), expected);
+    EXPECT_TRUE(driver.Requests(kReadChunk).empty()) << "an erased start is not read again";
     EXPECT_EQ(blankChecks[0].packet, (std::vector<uint8_t>{68, 0, 0, 0, 33, 0, 2, 0, 0, 1}));
     EXPECT_EQ(blankChecks[0].outSize, kSmallOutputSize);
 
@@ -237,7 +251,9 @@ TEST_F(DriverReadTest, PieceSizesFollowTheWordCount) {
     programmer.resetPolarity = 0;
     programmer.ReadPart();
     auto reads = driver.Requests(kReadChunk);
-    EXPECT_EQ(PieceLengths(reads), std::vector<uint32_t>(32, 65536));
+    expected.assign(32, 65536);
+    expected.push_back(4096);   // on the way to the identifier
+    EXPECT_EQ(PieceLengths(reads), expected);
     EXPECT_EQ(reads[0].packet, (std::vector<uint8_t>{0, 0, 1, 0, 33, 0, 3, 0, 4, 0}));
 
     Use("XC1765D");

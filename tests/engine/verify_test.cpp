@@ -31,7 +31,8 @@ TEST(VerifyTest, SerialPathFailsWhenChipEnableStaysHigh) {
     programmer.ResizeBuffer(2268);
     uint16_t progress = 0;
     EXPECT_EQ(programmer.VerifyDevice(&progress, programmer.buffer.get()), 1);
-    EXPECT_EQ(programmer.failureText, "/CEO did not go Low after successful Margin Verify Part Compare");
+    // The loop-back, which reads 1 too, then tells that no programmer answers.
+    EXPECT_EQ(programmer.failureText, "Programmer not present. If programmer is connected, check battery and cable (if used)");
     EXPECT_EQ(progress, 100);
     EXPECT_EQ(programmer.powerMode, POWER_OFF);
 }
@@ -125,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(BothModes, VerifyOnStation,
                          testing::Values(PortAccess::Direct, PortAccess::Driver), PortAccessName);
 
 TEST(VerifyOnStationTest, ChipEnableStillHighFailsAnEqualPart) {
-    // A bigger part behind a smaller type: the compared bytes match but /CEO never falls.
+    // A bigger part behind a smaller type: the compared bytes match but /CEO never falls, and
+    // the part does not give the smaller type's identifier either.
     sim::SimulatedStation station;
     Programmer programmer(platform::kDirectPortFamilyVersion, &station.programmer);
     station.programmer.InsertBlankPart(*programmer.FindByName("XC17128D"));
@@ -133,7 +135,8 @@ TEST(VerifyOnStationTest, ChipEnableStillHighFailsAnEqualPart) {
     programmer.ResizeBuffer(8192);
     uint16_t progress = 0;
     EXPECT_EQ(programmer.VerifyDevice(&progress, programmer.buffer.get()), 1);
-    EXPECT_EQ(programmer.failureText, "/CEO did not go Low after successful Margin Verify Part Compare");
+    EXPECT_EQ(programmer.failureText,
+              "No XC1765D answers in the socket any more: the PROM was taken out or replaced during the compare");
 }
 
 class VerifyOverDriverTest : public testing::Test {
@@ -142,11 +145,12 @@ protected:
     ScriptedDriver driver;
     Programmer programmer{platform::kDriverFamilyVersion};
 
+    // A part of this type that holds the buffer's image.
     void UseType(const char* name) {
         programmer.currentDevice = programmer.FindByName(name);
         programmer.ResizeBuffer(programmer.currentDevice->sizeBits / 8);
-        const std::vector<uint8_t> image = RandomImage(programmer.bufferLength, 10);
-        std::copy(image.begin(), image.end(), programmer.buffer.get());
+        driver.array = RandomImage(programmer.bufferLength, 10);
+        std::copy(driver.array.begin(), driver.array.end(), programmer.buffer.get());
     }
 };
 
@@ -188,6 +192,7 @@ TEST_F(VerifyOverDriverTest, SmallestPartGoesInThirtyFourChunks) {
 
 TEST_F(VerifyOverDriverTest, UnansweredChunkFailsTheVerify) {
     UseType("XC1765D");
+    driver.identifierCode = 0xFF;   // the part answers the look after the failure
     driver.answerChunks = false;
     uint16_t progress = 0;
     EXPECT_EQ(programmer.VerifyDevice(&progress, programmer.buffer.get()), 1);

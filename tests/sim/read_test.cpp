@@ -1,6 +1,8 @@
 // Serial reading in read mode and word reading in programming mode.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "sequences.h"
 
 namespace {
@@ -86,6 +88,27 @@ TEST(SerialRead, PartRemovedMidReadGivesOnes) {
               std::vector<uint8_t>(part.contents.begin(), part.contents.begin() + 100));
     EXPECT_EQ(std::vector<uint8_t>(read.begin() + 100, read.end()), std::vector<uint8_t>(read.size() - 100, 0xFF));
     EXPECT_EQ(bench.programmer.Part(), nullptr);
+}
+
+// Another part pushed into the powered socket gives nothing (ones) until the socket is powered
+// off and up again, then its own contents: a blank one of the type taken out, or the one given.
+TEST(SerialRead, PartSwappedMidReadGivesOnesUntilThePowerCycle) {
+    const sim::SimulatedProm part = PartWithImage("XC1718D", 5);
+    const sim::SimulatedProm other = PartWithImage("XC1718D", 6);
+    for (const std::optional<sim::SimulatedProm>& swappedIn : {std::optional<sim::SimulatedProm>(), std::optional(other)}) {
+        SimBench bench;
+        bench.programmer.InsertPart(part);
+        bench.programmer.SwapPartAfter(3 + 6 + 100 * 8 * 3, swappedIn);
+        const std::vector<uint8_t> read = bench.port.ReadSerial(part.type, true);
+        EXPECT_EQ(std::vector<uint8_t>(read.begin(), read.begin() + 100),
+                  std::vector<uint8_t>(part.contents.begin(), part.contents.begin() + 100));
+        EXPECT_EQ(std::vector<uint8_t>(read.begin() + 100, read.end()), std::vector<uint8_t>(read.size() - 100, 0xFF));
+        const std::vector<uint8_t> after = swappedIn ? other.contents : std::vector<uint8_t>(read.size(), 0xFF);
+        EXPECT_EQ(bench.port.ReadSerial(part.type, true), after);
+        ASSERT_NE(bench.programmer.Part(), nullptr);
+        EXPECT_EQ(bench.programmer.Part()->contents, after);
+        EXPECT_EQ(bench.programmer.PulledPart()->contents, part.contents);
+    }
 }
 
 TEST(WordRead, ReadsExtendedPartsBitExact) {

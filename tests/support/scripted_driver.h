@@ -8,11 +8,15 @@
 
 #include "platform/device_transport.h"
 #include "protocol/port_driver_protocol.h"
+#include "wire/registers.h"
 
 // Stands in for the port driver: records every request and answers it from a script. Register
-// reads give a programmer at rest (pulse answer high, /CEO low); by default the chunk requests
-// are answered as wholly programmed or matched, and, once `identifierCode` is set, identifier
-// reads with 0xC9 and it; anything else gets no answer.
+// reads give a programmer at rest (pulse answer high, /CEO low) that passes the presence check:
+// its loop-back answers data bit 1 inverted while data bit 4 is up, and a pulse request runs from
+// the second look until it is withdrawn. By default the chunk requests are answered as wholly
+// programmed or matched, array reads from `array` (from its start again after any register
+// write: a power-up, a reset), and, once `identifierCode` is set, identifier reads with 0xC9 and
+// it; anything else gets no answer.
 class ScriptedDriver {
 public:
     struct Request {
@@ -51,13 +55,51 @@ public:
 
     std::vector<Request> requests;
     uint8_t statusAtRest = 0x80;
+    std::vector<uint8_t> array;   // the part's array, for array reads
     std::optional<uint16_t> identifierCode;
     bool answerChunks = true;   // false: chunk requests fail
     Answer answer = [this](const Request& r, uint8_t* out) { return AnswerAsTold(r, out); };
 
 private:
-    int AnswerAsTold(const Request& r, uint8_t* out) const {
+    void Write(uint8_t offset, uint8_t value) {
+        arrayPosition = 0;
+        if (offset != 0) {
+            return;
+        }
+        const uint8_t fell = data & ~value;
+        data = value;
+        if (fell & wire::line::kProgramLevel) {
+            looksSincePulseRequest = 0;
+        } else if (value & wire::line::kProgramLevel) {
+            looksSincePulseRequest = -1;
+        }
+    }
+    uint8_t Status() {
+        using namespace wire;
+        uint8_t value = statusAtRest;
+        if (!(value & status::kPulseIdle)) {
+            return value;   // no programmer there
+        }
+        if (data & line::kShift) {
+            value = static_cast<uint8_t>((value & ~status::kDataOut) | (data & line::kSerialIn ? 0 : status::kDataOut));
+        }
+        if (looksSincePulseRequest >= 0 && looksSincePulseRequest++ >= 1) {
+            value &= static_cast<uint8_t>(~status::kPulseIdle);
+        }
+        return value;
+    }
+
+    uint8_t data = 0;
+    int looksSincePulseRequest = -1;   // -1 while no pulse is asked for
+    size_t arrayPosition = 0;
+
+    int AnswerAsTold(const Request& r, uint8_t* out) {
         using namespace port_driver;
+        if (r.code == kReadChunk && arrayPosition + r.Argument() <= array.size()) {
+            std::copy_n(array.begin() + arrayPosition, r.Argument(), out);
+            arrayPosition += r.Argument();
+            return static_cast<int>(r.Argument());
+        }
         if (r.code == kProgramChunk || r.code == kVerifyChunk) {
             if (!answerChunks) {
                 return -1;
@@ -95,8 +137,14 @@ private:
                 request.data.assign(in + dataStart, in + recorded);
             }
             driver.requests.push_back(std::move(request));
-            if (code == kWriteRegister || code == kReadRegister) {
-                out[0] = code == kReadRegister ? driver.statusAtRest : in[4];
+            if (code == kWriteRegister) {
+                driver.Write(in[0], in[4]);
+                out[0] = in[4];
+                *bytesReturned = 1;
+                return true;
+            }
+            if (code == kReadRegister) {
+                out[0] = driver.Status();
                 *bytesReturned = 1;
                 return true;
             }

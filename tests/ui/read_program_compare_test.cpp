@@ -106,23 +106,27 @@ TEST_F(ProgramCommand, ATypeChangeNeedsConsentAndASmallerPartASecondOne) {
     const std::string change =
         "Device has changed from: XC1765D to XC1718L. Do you want to continue programming?";
 
-    // No: the part shown before stays current and nothing is programmed.
+    // No: nothing is programmed, and the panel shows the part in the socket, not the one before.
     operatorScript.answers = {MessageAnswer::No};
     Click("programButton");
     ExpectMessage(OnlyMessage(), change, kTypeChangeCaption, MessageIcon::Exclamation, MessageButtons::YesNoDefaultNo);
-    EXPECT_EQ(programmer.currentDevice->name, "XC1765D");
+    EXPECT_EQ(programmer.currentDevice->name, "XC1718L");
+    EXPECT_EQ(Text("promNameLine"), "PROM name: XC1718L");
+    EXPECT_EQ(Text("promSizeLine"), "PROM size: 18144 x 1 bit");
+    EXPECT_EQ(Text("resetActiveLine"), "Reset Active: High");
+    EXPECT_EQ(Text("promBlankLine"), "PROM blank: Not checked");
     EXPECT_TRUE(operatorScript.promptsAsked.empty());
     EXPECT_EQ(EnabledButtons(), kPlainPartButtons);
 
-    // Yes, then No to the size question.
+    // Asked again, as the part was not taken: Yes, then No to the size question.
     operatorScript.messages.clear();
     operatorScript.answers = {MessageAnswer::Yes, MessageAnswer::No};
     Click("programButton");
     ASSERT_EQ(operatorScript.messages.size(), 2u);
+    EXPECT_EQ(operatorScript.messages[0].text, change);
     ExpectMessage(operatorScript.messages[1], kSizeQuestion, "Device Size Different Than Program Buffer",
                   MessageIcon::Exclamation, MessageButtons::YesNoDefaultNo);
-    EXPECT_EQ(programmer.currentDevice->name, "XC1765D");
-    EXPECT_EQ(Text("promNameLine"), "PROM name: XC1765D");
+    EXPECT_EQ(Text("promNameLine"), "PROM name: XC1718L");
     EXPECT_EQ(simulated.programmer.PulsesGiven(), 0u);
     EXPECT_EQ(EnabledButtons(), kPlainPartButtons);
 

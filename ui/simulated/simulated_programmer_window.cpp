@@ -13,7 +13,7 @@
 #include <fstream>
 #include <optional>
 
-#include "buffer/bitstream_refusal.h"
+#include "buffer/part_image.h"
 #include "buffer/record_transfer.h"
 #include "sim/simulated_programmer.h"
 #include "ui/window_placement.h"
@@ -175,17 +175,7 @@ bool SimulatedProgrammerWindow::ReadImage(const std::string& path, const PromDev
         file.read(reinterpret_cast<char*>(contents.data()), static_cast<std::streamsize>(contents.size()));
         return true;
     }
-    LoadResult loaded = LoadRecordFile(path, contents.data(), static_cast<uint32_t>(contents.size()));
-    if (!loaded.opened) {
-        problem = "Cannot open the image file " + path + ".";
-    } else if (!loaded.fileError.empty()) {
-        problem = loaded.fileError;
-    } else if (loaded.BitstreamRefused()) {
-        problem = BitstreamRefusal(loaded, name, static_cast<uint32_t>(contents.size()), &type);
-    } else if (loaded.warning != LoadWarning::None) {
-        problem = LoadWarningText(loaded.warning);
-    }
-    return problem.empty();
+    return LoadPartImage(path, type, contents, problem);
 }
 
 bool SimulatedProgrammerWindow::BuildPart(sim::SimulatedProm& part, std::string& problem) const {
