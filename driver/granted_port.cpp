@@ -12,6 +12,10 @@ constexpr uint16_t kRegisterCount = 3;   // data, status, control
 
 std::unique_ptr<GrantedPort> GrantedPort::Grant(std::unique_ptr<PpdevPort>& claim, uint16_t base, KernelCalls& kernel,
                                                 std::string& error) {
+    if (base == kUsbBridgeBase) {
+        error = "a USB parallel bridge has no port registers to reach";
+        return nullptr;
+    }
     if (kernel.Ioperm(base, kRegisterCount, 1) != 0) {
         error = "raw port access to " + PortBaseText(base) + " refused: " + std::strerror(errno);
         return nullptr;

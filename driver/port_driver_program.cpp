@@ -97,11 +97,10 @@ int RunPortDriver(int socket, const DriverSetting& setting) {
     }
     uint32_t access = kThroughPpdev;
     std::unique_ptr<platform::RegisterPort> port;
-    if (mayGrant && listedBase != kUsbBridgeBase) {
+    if (mayGrant) {
         port = ReachRegisters(std::move(claim), base, setting, access);
     } else {
-        setting.tell(mayGrant ? "a USB parallel bridge has no port registers to reach; the port driver goes through ppdev"
-                     : setting.system.HoldsRawIo()
+        setting.tell(setting.system.HoldsRawIo()
                          ? "the kernel does not describe the base of " + device + "; the port driver goes through ppdev"
                          : "without the CAP_SYS_RAWIO capability the port driver reaches the port through ppdev, "
                            "one system call per register access: a large part takes up to 1.7 times as long "
