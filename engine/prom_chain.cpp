@@ -92,9 +92,13 @@ std::string PromChain::OptionText() const {
     std::string text;
     for (size_t index = 0; index < parts.size();) {
         const size_t run = RunLength(parts, index);
-        text += (text.empty() ? "" : ",") + CommandLineName(*parts[index].type);
+        if (!text.empty()) {
+            text += ',';
+        }
+        text += CommandLineName(*parts[index].type);
         if (run > 1) {
-            text += "*" + std::to_string(run);
+            text += '*';
+            text += std::to_string(run);
         }
         index += run;
     }
