@@ -6,7 +6,6 @@
 #include "buffer/part_image.h"
 #include "buffer/record_transfer.h"
 #include "driver/parallel_ports.h"
-#include "platform/process_signals.h"
 
 namespace cli {
 namespace {
@@ -31,8 +30,8 @@ Station::~Station() {
 
 bool Station::Open(std::string& error) {
     if (choice.Simulated()) {
-        simulation = std::make_unique<sim::SimulatedStation>(choice.portBase, choice.direct);
-        if (!InsertSimulatedPart(0, error)) {
+        simulation = sim::Simulator::Start(choice.portBase, choice.direct, error);
+        if (!simulation || !InsertSimulatedPart(0, error)) {
             return false;
         }
     } else {
@@ -48,7 +47,7 @@ bool Station::Open(std::string& error) {
             return false;
         }
     }
-    const driver::StationPort& port = simulation ? *simulation->port : *hardwarePort;
+    const driver::StationPort& port = simulation ? simulation->Port() : *hardwarePort;
     programmer = std::make_unique<Programmer>(port.PlatformVersion(), port.DirectPort(), choice.portBase,
                                               port.Priority());
     return !simulation || InjectFault(error);
@@ -62,9 +61,9 @@ bool Station::InjectFault(std::string& error) {
         if (!BuildSwappedInPart(part, error)) {
             return false;
         }
-        simulation->programmer.SwapPartAfter(fault.afterAccesses, part);
+        simulation->Control().SwapPartAfter(fault.afterAccesses, part);
     } else if (fault.mishap) {
-        simulation->programmer.ScheduleMishap(*fault.mishap, fault.afterAccesses);
+        simulation->Control().ScheduleMishap(*fault.mishap, fault.afterAccesses);
     }
     return true;
 }
@@ -101,20 +100,24 @@ bool Station::InsertSimulatedPart(size_t index, std::string& error) {
     partInSocket = index;
     std::error_code ignored;
     if (chosen.chipFile.empty() || !std::filesystem::exists(chosen.chipFile, ignored)) {
-        simulation->programmer.InsertBlankPart(type);
-        return true;
+        simulation->Control().InsertBlankPart(type);
+    } else {
+        sim::SimulatedProm part;
+        if (!LoadChipFileOfType(chosen.chipFile, type, part, error)) {
+            return false;
+        }
+        simulation->Control().InsertPart(part);
     }
-    sim::SimulatedProm part;
-    if (!LoadChipFileOfType(chosen.chipFile, type, part, error)) {
-        return false;
+    if (!chosen.chipFile.empty()) {
+        // Kept there, whatever ends this run: the part keeps what was programmed before the end.
+        simulation->Control().BelongsToChipFile(chosen.chipFile);
     }
-    simulation->programmer.InsertPart(part);
     return true;
 }
 
 void Station::InsertBlankSimulatedPart(size_t slot) {
     partInSocket = PartOfSlot(slot);
-    simulation->programmer.InsertBlankPart(*choice.simulatedParts[partInSocket].type);
+    simulation->Control().InsertBlankPart(*choice.simulatedParts[partInSocket].type);
 }
 
 bool Station::TakeSimulatedSlotPart(size_t slot, std::string& error) {
@@ -125,24 +128,7 @@ bool Station::SaveChipFile(std::string& error) {
     if (!simulation || choice.simulatedParts[partInSocket].chipFile.empty()) {
         return true;
     }
-    const std::string& chipFile = choice.simulatedParts[partInSocket].chipFile;
-    // A part pulled in the middle of the run keeps what the run did to it.
-    const sim::SimulatedProm* part = simulation->programmer.Part();
-    if (!part) {
-        part = simulation->programmer.PulledPart();
-    }
-    if (!part) {
-        error = "chip file " + chipFile + ": the socket is empty";
-        return false;
-    }
-    std::string saveError;
-    // Written whole: a second Ctrl-C ends promtool at once, but not in the middle of this.
-    const platform::StopSignalsHeld held;
-    if (!sim::SaveChipFile(chipFile, *part, saveError)) {
-        error = "chip file " + chipFile + ": " + saveError;
-        return false;
-    }
-    return true;
+    return simulation->Control().SaveChipFile(choice.simulatedParts[partInSocket].chipFile, error);
 }
 
 }  // namespace cli

@@ -6,7 +6,7 @@
 #include "cli/command_line.h"
 #include "driver/station_port.h"
 #include "engine/programmer.h"
-#include "station/simulated_station.h"
+#include "station/simulator.h"
 
 namespace cli {
 
@@ -44,7 +44,7 @@ private:
     StationChoice choice;
     size_t partInSocket = 0;   // which of the simulated parts
     // The programmer's port, simulated or real; declared first: outlives the programmer.
-    std::unique_ptr<sim::SimulatedStation> simulation;
+    std::unique_ptr<sim::Simulator> simulation;
     std::unique_ptr<driver::StationPort> hardwarePort;
     std::unique_ptr<Programmer> programmer;
 };

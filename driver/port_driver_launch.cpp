@@ -11,14 +11,14 @@ extern char** environ;
 
 namespace driver {
 
-std::string PortDriverProgramPath() {
+std::string DriverProgramPath(const std::string& program) {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return (self.parent_path() / ".." / "libexec" / "promstation" / "prom-port-driver").lexically_normal().string();
+    return (self.parent_path() / ".." / "libexec" / "promstation" / program).lexically_normal().string();
 }
 
-pid_t LaunchPortDriverProgram(int driverEnd, std::string& error) {
-    const std::string program = PortDriverProgramPath();
+pid_t LaunchDriverProgram(const std::string& name, int driverEnd, std::string& error) {
+    const std::string program = DriverProgramPath(name);
     if (::access(program.c_str(), X_OK) != 0) {
         error = "the port driver program " + program + " is missing (" + std::strerror(errno) + ")";
         return -1;

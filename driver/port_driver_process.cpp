@@ -3,10 +3,8 @@
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -20,17 +18,6 @@ using namespace port_driver;
 using namespace port_driver::socket;
 
 namespace driver {
-namespace {
-
-std::string EndText(int status) {
-    if (WIFSIGNALED(status)) {
-        const char* name = sigabbrev_np(WTERMSIG(status));
-        return "killed by " + (name ? "SIG" + std::string(name) : "signal " + std::to_string(WTERMSIG(status)));
-    }
-    return "exit status " + std::to_string(WEXITSTATUS(status));
-}
-
-}  // namespace
 
 PortDriverProcess::PortDriverProcess(DriverLauncher launcher, ParportPaths paths, KernelCalls& kernel,
                                      uint16_t initialBase)
@@ -41,7 +28,7 @@ PortDriverProcess::~PortDriverProcess() {
 }
 
 void PortDriverProcess::OpenPort() {
-    if (!unloaded && socket < 0) {
+    if (!unloaded && !(connection && connection->Running())) {
         Start();
     }
 }
@@ -68,9 +55,9 @@ bool PortDriverProcess::Start() {
         return false;
     }
     std::string error;
-    pid = launcher(ends[1], error);
+    const pid_t pid = launcher(ends[1], error);
     ::close(ends[1]);
-    socket = ends[0];
+    connection = std::make_unique<DriverConnection>(ends[0], pid, buffer->Data());
     if (pid < 0) {
         portError = error;
         End();
@@ -78,17 +65,14 @@ bool PortDriverProcess::Start() {
     }
     const int handed[] = {portFd, buffer->Descriptor()};
     SocketMessage answer;
-    const Received received = SendMessage(socket, {kTakePort, {portBase, 0, 0}, {}}, handed, 2)
-                                  ? ReceiveMessage(socket, answer)
-                                  : Received::Closed;
-    if (received == Received::Message && answer.kind == kPortTaken) {
+    if (connection->Exchange({kTakePort, {portBase, 0, 0}, {}}, answer, handed, 2) && answer.kind == kPortTaken) {
         access = answer.fields[0];
         // The caller's own switch-off, should it die first.
         PublishClaimedPort(kernel, portFd);
         portError.clear();
         return true;
     }
-    if (received != Received::Message || answer.kind != kPortRefused) {
+    if (answer.kind != kPortRefused) {   // no answer, or not one of the two
         portError = "the port driver stopped before it took " + device + " (" + End() + ")";
         return false;
     }
@@ -108,18 +92,14 @@ bool PortDriverProcess::Start() {
 }
 
 std::string PortDriverProcess::End() {
-    if (socket < 0) {
+    if (!connection) {
         return {};
     }
-    // End of file on its socket ends the driver: it switches the socket off and releases the port.
-    ::close(socket);
-    socket = -1;
-    int status = 0;
-    pid_t ended = -1;
-    while (pid > 0 && (ended = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+    const std::string ended = connection->End();
+    connection.reset();
+    if (portFd < 0) {
+        return ended;
     }
-    const bool reaped = pid > 0 && ended == pid;
-    pid = -1;
     // Where the driver could not (killed), the port is still claimed through the open port the
     // caller shares: switched off and released from here. Otherwise the kernel refuses both.
     WithdrawClaimedPort(portFd);
@@ -127,11 +107,11 @@ std::string PortDriverProcess::End() {
     kernel.Ioctl(portFd, PPRELEASE, nullptr);
     kernel.Close(portFd);
     portFd = -1;
-    return reaped ? EndText(status) : "not started";
+    return ended;
 }
 
 bool PortDriverProcess::Lose(const std::string& why) {
-    portError = "Lost access to the parallel port " + device + ": " + why;
+    portError = LostPortText(device, why);
     return false;
 }
 
@@ -149,48 +129,27 @@ bool PortDriverProcess::Handle(uint32_t code, const uint8_t* in, uint32_t inSize
         End();
         portBase = static_cast<uint16_t>(Get32(in));
     }
-    if (socket < 0 && (code != kSetPortBase || !Start())) {
+    if (!(connection && connection->Running()) && (code != kSetPortBase || !Start())) {
         return false;   // the port error says why
     }
-    std::memcpy(buffer->Data(), in, std::min(inSize, kRequestBufferSize));
-    if (!SendMessage(socket, {kRequest, {code, inSize, outSize}, {}})) {
-        return Lose("the port driver stopped (" + End() + ")");
+    bool succeeded = false;
+    std::string why;
+    switch (connection->Request(code, in, inSize, out, outSize, watch, succeeded, returned, why)) {
+    case DriverConnection::Outcome::Answered:
+        break;
+    case DriverConnection::Outcome::PortLost:
+        portError = why;
+        End();
+        break;
+    case DriverConnection::Outcome::Ended:
+        End();
+        succeeded = Lose(why);
+        break;
     }
-    const bool succeeded = AwaitAnswer(out, outSize, returned, watch);
     if (bytesReturned) {
         *bytesReturned = returned;
     }
     return succeeded;
-}
-
-bool PortDriverProcess::AwaitAnswer(uint8_t* out, uint32_t outSize, uint32_t& returned,
-                                    const platform::RequestWatch& watch) {
-    SocketMessage message;
-    for (;;) {
-        const Received received = ReceiveMessage(socket, message);
-        if (received == Received::Closed) {
-            return Lose("the port driver stopped (" + End() + ")");
-        }
-        if (received == Received::Message && message.kind == kAskToGoOn) {
-            const uint32_t goOn = !watch || watch() ? 1 : 0;
-            SendMessage(socket, {kGoOnAnswer, {goOn, 0, 0}, {}});
-            continue;
-        }
-        if (received == Received::Message && message.kind == kAnswer) {
-            returned = message.fields[1];
-            std::memcpy(out, buffer->Data(), std::min({returned, outSize, kRequestBufferSize}));
-            portError = message.text;
-            if (!portError.empty()) {
-                End();   // the driver gave the lost port back and ended
-            }
-            return message.fields[0] == 1;
-        }
-        const std::string why = received == Received::Message && message.kind == kRequestRefused
-                                    ? "the port driver refused a request and stopped (" + message.text + ")"
-                                    : "the port driver answered with something that is not an answer and was stopped";
-        End();
-        return Lose(why);
-    }
 }
 
 }  // namespace driver

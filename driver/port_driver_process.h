@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "driver/driver_connection.h"
 #include "driver/kernel_calls.h"
 #include "driver/parallel_ports.h"
 #include "driver/port_driver.h"
@@ -39,14 +40,12 @@ public:
                 uint32_t* bytesReturned, const platform::RequestWatch& watch) override;
 
     // How the running driver reaches the registers (port_driver::socket::PortAccess); 0 while none runs.
-    uint32_t Access() const { return socket < 0 ? 0 : access; }
+    uint32_t Access() const { return connection && connection->Running() ? access : 0; }
 
 private:
     bool Start();
-    // Closes the socket and waits for the driver: how it ended ("exit status 0", "killed by SIGKILL").
+    // Ends the driver and takes the port back: how the driver ended ("exit status 0", "killed by SIGKILL").
     std::string End();
-    // Waits for the answer to the request sent, answering the driver's questions on the way.
-    bool AwaitAnswer(uint8_t* out, uint32_t outSize, uint32_t& returned, const platform::RequestWatch& watch);
     // The port is lost because the driver ended: `why`, for the operator.
     bool Lose(const std::string& why);
 
@@ -55,8 +54,7 @@ private:
     KernelCalls& kernel;
     uint16_t portBase;
     std::unique_ptr<SharedRequestBuffer> buffer;
-    int socket = -1;
-    pid_t pid = -1;
+    std::unique_ptr<DriverConnection> connection;
     int portFd = -1;        // the caller's descriptor of the port the driver holds
     std::string device;     // its ppdev node
     uint32_t access = 0;

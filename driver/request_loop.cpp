@@ -30,8 +30,14 @@ std::string CodeText(uint32_t code) {
 }  // namespace
 
 RequestLoop::RequestLoop(int socket, uint8_t* buffer, std::unique_ptr<platform::RegisterPort> port, uint16_t base)
-    : socket(socket), buffer(buffer), base(base), handedOver(std::move(port)),
+    : socket(socket), buffer(buffer), base(base), holdsOnePort(true), handedOver(std::move(port)),
       service([this](uint16_t, std::string&) { return std::move(handedOver); }, base) {
+    service.OpenPort();
+}
+
+RequestLoop::RequestLoop(int socket, uint8_t* buffer, PortOpener opener, uint16_t base, OtherMessage other)
+    : socket(socket), buffer(buffer), base(base), holdsOnePort(false), other(std::move(other)),
+      service(std::move(opener), base) {
     service.OpenPort();
 }
 
@@ -41,6 +47,9 @@ bool RequestLoop::Run() {
         const Received received = ReceiveMessage(socket, request);
         if (received == Received::Closed) {
             return true;
+        }
+        if (received == Received::Message && request.kind != kRequest && other && other(request)) {
+            continue;
         }
         if (received != Received::Message || request.kind != kRequest || !request.text.empty()) {
             return Refuse("the port driver received a message that is not a request");
@@ -56,11 +65,14 @@ bool RequestLoop::Run() {
                           " bytes is larger than the port driver's buffer of " +
                           std::to_string(kRequestBufferSize) + " bytes");
         }
-        if (code == kSetPortBase) {
+        if (code == kSetPortBase && holdsOnePort) {
             if (!AnswerPortBase(inSize, outSize)) {
                 return false;
             }
             continue;
+        }
+        if (!holdsOnePort) {
+            service.OpenPort();   // a port lost is asked for again, as each handle opened asks
         }
         uint32_t returned = 0;
         lastAsk = platform::ProcessClock().NowMicroseconds();
@@ -72,7 +84,7 @@ bool RequestLoop::Run() {
         if (!SendMessage(socket, {kAnswer, {succeeded ? 1u : 0u, returned, 0}, service.PortError()})) {
             return true;
         }
-        if (!service.PortError().empty()) {
+        if (!service.PortError().empty() && holdsOnePort) {
             return false;   // the port is lost, and released: nothing is left to serve
         }
     }
@@ -89,7 +101,11 @@ bool RequestLoop::GoOn() {
         callerGone = true;
         return false;
     }
-    switch (ReceiveMessage(socket, answer)) {
+    Received received;
+    while ((received = ReceiveMessage(socket, answer)) == Received::Message && answer.kind != kGoOnAnswer && other &&
+           other(answer)) {
+    }
+    switch (received) {
     case Received::Closed:
         callerGone = true;
         return false;

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "driver/driver_socket.h"
 #include "driver/port_driver_service.h"
 #include "platform/register_port.h"
 
@@ -14,10 +16,19 @@ namespace driver {
 // how the caller's stop arrives and how the caller's window keeps painting.
 class RequestLoop {
 public:
+    // A message of the caller's other than a request or an answer to "go on?": true when it was
+    // one the program knows, answered.
+    using OtherMessage = std::function<bool(const SocketMessage& message)>;
+
+    // Serves `port`, the one at `base` alone.
     RequestLoop(int socket, uint8_t* buffer, std::unique_ptr<platform::RegisterPort> port, uint16_t base);
+    // Serves whichever port `opener` gives for the base the caller sets, asked again after it was
+    // lost (the simulated PC), and offers the caller's other messages to `other`, between requests
+    // and while a request waits for its "go on".
+    RequestLoop(int socket, uint8_t* buffer, PortOpener opener, uint16_t base, OtherMessage other);
 
     // Serves until the caller goes (true), or a request is malformed, unknown or too large, or the
-    // port is lost (false; the caller was told why). The port is released, off, when the loop ends.
+    // one port it holds is lost (false; the caller was told why). The port is released, off, when the loop ends.
     bool Run();
 
 private:
@@ -31,7 +42,9 @@ private:
     const int socket;
     uint8_t* const buffer;
     const uint16_t base;
+    const bool holdsOnePort;
     std::unique_ptr<platform::RegisterPort> handedOver;   // until the service takes it
+    OtherMessage other;
     PortDriverService service;
     bool callerGone = false;
     bool refused = false;

@@ -35,6 +35,11 @@ std::unique_ptr<StationPort> OpenStationPort(const PortChoice& choice, std::stri
     std::unique_ptr<StationPort> port(new StationPort());
     switch (choice.kind) {
     case PortKind::Simulated: {
+        if (choice.simulatorProgram) {
+            InstallPortDriver(port_driver::kDeviceName, choice.simulatorProgram);
+            port->driverInstalled = true;
+            break;
+        }
         platform::RegisterPort* simulated = choice.simulated;
         // The simulated programmer answers at its own base only, whatever base the driver is told.
         InstallPortDriver(

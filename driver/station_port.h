@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "driver/port_driver.h"
 #include "platform/register_port.h"
 #include "platform/timing_priority.h"
 
@@ -10,7 +11,8 @@ namespace driver {
 
 // Where the station's programmer hangs, and how the station reaches it.
 enum class PortKind {
-    Simulated,     // the simulator's registers: in direct mode or through the port driver
+    Simulated,     // the simulator's registers: in direct mode or through the port driver; or the
+                   // simulator's port-driver program
     Hardware,      // a real parallel port, through the port-driver program (raw access or ppdev)
     RawHardware,   // a real parallel port, in direct mode with the processor's port instructions
 };
@@ -20,6 +22,8 @@ struct PortChoice {
     bool direct = false;                         // Simulated: the engine drives the registers itself
     uint16_t base = 0x378;                       // the port the programmer is on
     platform::RegisterPort* simulated = nullptr;   // Simulated: the simulator's registers
+    // Simulated, driver mode, in place of `simulated`: the simulator's port-driver program.
+    std::shared_ptr<PortDriverBackend> simulatorProgram;
 };
 
 // The one place that turns "which port" and "which mode" into what the Programmer is built on:

@@ -28,11 +28,32 @@ enum Kind : uint32_t {
     kAnswer = 0x50440007,
     // Driver, then it ends: the request was malformed, too large or unknown; text: which.
     kRequestRefused = 0x50440008,
+
+    // The simulator's port-driver program, in place of kTakePort: [the port base the simulated
+    // programmer hangs on]; carries the request buffer's descriptor and the shared clock's. The
+    // answer is kPortTaken [kSimulated].
+    kTakeSimulator = 0x50440010,
+    // Caller, to the simulator's program between requests or in place of a kGoOnAnswer: the
+    // operator's hand on the simulated box. Each is answered by one kSimulatorAnswer. A part
+    // travels as a chip file's contents in the request buffer, a chip file's name likewise: the
+    // first field is their size.
+    kPlugInto = 0x50440011,          // [port base]
+    kInsertPart = 0x50440012,        // [size]: a part
+    kRemovePart = 0x50440014,
+    kSwapPartAfter = 0x50440015,     // [size, or 0 for a blank part of the type in the socket; accesses low, high]
+    kSetFault = 0x50440016,          // [a sim::ProgrammerFault]
+    kScheduleMishap = 0x50440017,    // [a sim::Mishap, accesses low and high 32 bits]
+    kPartInSocket = 0x50440018,      // answered [1, size] with the part, or [0] for none
+    kSaveChipFile = 0x50440019,      // [size]: the chip file's name
+    kBelongsToChipFile = 0x5044001A, // [size]: the chip file's name
+    // Simulator's program: [1 done, 0 not]; text: why not.
+    kSimulatorAnswer = 0x5044001F,
 };
 
 enum PortAccess : uint32_t {
     kThroughPpdev = 1,
     kRawAccess = 2,
+    kSimulated = 3,
 };
 
 enum PortRefusal : uint32_t {

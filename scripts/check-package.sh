@@ -13,7 +13,7 @@ trap 'rm -rf "$work"' EXIT
 dpkg-deb -c "$deb" | awk '{ print $NF }' > "$work/files"
 expected=(
   ./usr/bin/promtool ./usr/bin/promstation ./usr/bin/promstation-sim
-  ./usr/libexec/promstation/prom-port-driver
+  ./usr/libexec/promstation/prom-port-driver ./usr/libexec/promstation/prom-sim-port-driver
   ./usr/share/applications/promstation.desktop ./usr/share/applications/promstation-sim.desktop
   ./usr/share/metainfo/org.promstation.PromStation.metainfo.xml
   ./usr/share/icons/hicolor/scalable/apps/promstation.svg

@@ -19,6 +19,7 @@
 
 #include "engine/programmer.h"
 #include "platform/platform_value.h"
+#include "sim/socket_control.h"
 #include "station/simulated_station.h"
 #include "ui/simulated/simulated_programmer_window.h"
 #include "ui/simulated/simulator_settings.h"
@@ -42,7 +43,7 @@ protected:
 
     SimulatedProgrammerWindow& Window() {
         if (!window) {
-            window = std::make_unique<SimulatedProgrammerWindow>(simulated.programmer, settingsPath);
+            window = std::make_unique<SimulatedProgrammerWindow>(control, settingsPath);
         }
         return *window;
     }
@@ -62,6 +63,7 @@ protected:
     }
 
     sim::SimulatedStation simulated;
+    sim::LocalSocketControl control{simulated.programmer};
     fs::path folder;
     std::string settingsPath;
     std::unique_ptr<SimulatedProgrammerWindow> window;

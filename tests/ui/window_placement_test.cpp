@@ -18,6 +18,7 @@
 #include "engine/programmer.h"
 #include "platform/platform_value.h"
 #include "scripted_operator.h"
+#include "sim/socket_control.h"
 #include "station/simulated_station.h"
 #include "ui/main_dialog.h"
 #include "ui/simulated/simulated_programmer_window.h"
@@ -142,7 +143,7 @@ protected:
     void TearDown() override { Close(); }
 
     void Open() {
-        simulator = std::make_unique<SimulatedProgrammerWindow>(simulated.programmer, dir / "simulator.ini");
+        simulator = std::make_unique<SimulatedProgrammerWindow>(control, dir / "simulator.ini");
         station = std::make_unique<MainDialog>(programmer, recordFile, pattern, operatorScript);
         simulator->StandBeside(*station);
         station->show();
@@ -168,6 +169,7 @@ protected:
 
     record_test::ScratchDir dir;
     sim::SimulatedStation simulated;
+    sim::LocalSocketControl control{simulated.programmer};
     Programmer programmer{platform::kDriverFamilyVersion, &simulated.programmer};
     RecordFile recordFile;
     std::string pattern = "*.mcs";

@@ -1,9 +1,10 @@
 // The station on a simulated programmer at 0x378, with a second window that chooses what sits
 // in the socket, injects programmer faults and picks the platform family for the next start.
 #include <QApplication>
+#include <QMessageBox>
 #include <cstdlib>
 
-#include "station/simulated_station.h"
+#include "station/simulator.h"
 #include "ui/cascade_window.h"
 #include "ui/dialog_owner.h"
 #include "ui/qt_operator.h"
@@ -30,10 +31,16 @@ int RunStation(int& argc, char** argv) {
     // Programmer opens the driver. The port access is the one the simulator's settings keep, the
     // port driver's base the one the window shows.
     const uint16_t portBase = SavedPortBase(StationSettingsPath());
-    sim::SimulatedStation simulated(portBase, SimulatorSettings::Load(SimulatorSettingsPath()).directPortAccess);
-    SimulatedProgrammerWindow simulatorWindow(simulated.programmer, SimulatorSettingsPath());
-    StationObjects station(simulated.port->PlatformVersion(), simulated.port->DirectPort(), portBase,
-                           operatorServices, simulated.port->Priority());
+    std::string problem;
+    const std::unique_ptr<sim::Simulator> simulator =
+        sim::Simulator::Start(portBase, SimulatorSettings::Load(SimulatorSettingsPath()).directPortAccess, problem);
+    if (!simulator) {
+        QMessageBox::critical(nullptr, "Simulated programmer", QString::fromStdString(problem));
+        return 1;
+    }
+    const driver::StationPort& port = simulator->Port();
+    SimulatedProgrammerWindow simulatorWindow(simulator->Control(), SimulatorSettingsPath());
+    StationObjects station(port.PlatformVersion(), port.DirectPort(), portBase, operatorServices, port.Priority());
     // The two windows stand side by side; closed, the simulator's comes back from the window menu.
     station.app.placeWindow = [&simulatorWindow](QWidget& window) { simulatorWindow.StandBeside(window); };
     station.app.otherPortBases = {kSimulatedCardPortBase};

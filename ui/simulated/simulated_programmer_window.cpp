@@ -15,7 +15,7 @@
 
 #include "buffer/part_image.h"
 #include "buffer/record_transfer.h"
-#include "sim/simulated_programmer.h"
+#include "sim/socket_control.h"
 #include "ui/window_placement.h"
 #include "ui/station_icon.h"
 #include "ui_simulated_programmer_window.h"
@@ -83,7 +83,7 @@ std::optional<QRect> AvailableAreaHolding(const QRect& frame) {
 
 }  // namespace
 
-SimulatedProgrammerWindow::SimulatedProgrammerWindow(sim::SimulatedProgrammer& programmer, std::string settingsPath,
+SimulatedProgrammerWindow::SimulatedProgrammerWindow(sim::SocketControl& programmer, std::string settingsPath,
                                                      QWidget* parent)
     : QWidget(parent, Qt::Window), programmer(programmer), settingsPath(std::move(settingsPath)),
       settings(SimulatorSettings::Load(this->settingsPath)), platformVersionForThisRun(settings.PlatformVersion()),
@@ -230,7 +230,7 @@ void SimulatedProgrammerWindow::OnEmptySocket() {
 }
 
 void SimulatedProgrammerWindow::OnSaveChipFile() {
-    const sim::SimulatedProm* part = programmer.Part();
+    const std::optional<sim::SimulatedProm> part = programmer.PartInSocket();
     if (!part) {
         Complain("The socket is empty.");
         return;
@@ -344,7 +344,7 @@ void SimulatedProgrammerWindow::RememberPlaces() {
 }
 
 void SimulatedProgrammerWindow::ShowSocketState() {
-    const sim::SimulatedProm* part = programmer.Part();
+    const std::optional<sim::SimulatedProm> part = programmer.PartInSocket();
     QString state;
     if (!part) {
         state = "The socket is empty.";

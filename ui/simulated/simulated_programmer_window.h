@@ -9,7 +9,7 @@
 #include "ui/window_placement.h"
 
 namespace sim {
-class SimulatedProgrammer;
+class SocketControl;
 struct SimulatedProm;
 }  // namespace sim
 
@@ -25,7 +25,7 @@ class SimulatedProgrammerWindow : public QWidget {
 
 public:
     // Puts the remembered part type, blank, into the socket.
-    SimulatedProgrammerWindow(sim::SimulatedProgrammer& programmer, std::string settingsPath,
+    SimulatedProgrammerWindow(sim::SocketControl& programmer, std::string settingsPath,
                               QWidget* parent = nullptr);
     ~SimulatedProgrammerWindow() override;
 
@@ -71,7 +71,7 @@ private:
                    std::string& problem) const;
     void Complain(const std::string& problem);
 
-    sim::SimulatedProgrammer& programmer;
+    sim::SocketControl& programmer;
     std::string settingsPath;
     SimulatorSettings settings;
     uint32_t platformVersionForThisRun;
