@@ -12,6 +12,13 @@ constexpr uint32_t kBufferFullLineLength = 8 + 3 * kBufferLineBytes;   // 56 cha
 // of a screen the operator chooses.
 constexpr uint32_t kBufferScreenBytes = 0x7FDF0;
 
+// A line of its own in a listing of the buffer, before the line that holds byte `offset`: where a
+// part of a chain begins.
+struct BufferMark {
+    uint32_t offset = 0;
+    std::string text;
+};
+
 // The line at `offset` of a buffer of `length` bytes.
 std::string BufferLine(const uint8_t* data, uint32_t length, uint32_t offset);
 

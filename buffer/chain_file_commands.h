@@ -3,6 +3,7 @@
 #include <string>
 
 #include "buffer/record_file.h"
+#include "buffer/station_files.h"
 #include "engine/prom_chain.h"
 
 class OperatorServices;
@@ -12,21 +13,16 @@ class OperatorServices;
 class ChainFileCommands {
 public:
     ChainFileCommands(RecordFile& recordFile, std::string& defaultFilePattern, OperatorServices& operatorServices)
-        : recordFile(recordFile), defaultFilePattern(defaultFilePattern), operatorServices(operatorServices) {}
+        : files(recordFile, defaultFilePattern, operatorServices) {}
 
-    // Asks for a file and loads it into data[0, chain.BufferBytes()), erased first. A file that
-    // cannot be opened or read, whose name selects no format, that holds no data or a bitstream
-    // that does not add up, or whose data reach beyond the chain (named with the chain that
-    // would take it) leaves the buffer as it was. A load warning and the other bit order are
-    // told after. Returns the file's name once the buffer holds it; empty otherwise.
+    // Asks for a file and loads it into data[0, chain.BufferBytes()) as the main window's Load
+    // does (StationFiles::Load), but a file whose data reach beyond the chain is refused whole,
+    // named with the chain that would take it. Returns the file's name once the buffer holds it;
+    // empty otherwise.
     std::string Load(const PromChain& chain, uint8_t* data);
     // Asks for a file and saves the chain's buffer to it; true once saved.
     bool Save(const PromChain& chain, const uint8_t* data);
 
 private:
-    void Warn(const std::string& text, const std::string& caption);
-
-    RecordFile& recordFile;
-    std::string& defaultFilePattern;
-    OperatorServices& operatorServices;
+    StationFiles files;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "buffer/bitstream_inspection.h"
 #include "buffer/buffer_checksum.h"
 
 uint16_t SliceChecksum(const PromChain& chain, size_t index, const uint8_t* data) {
@@ -21,4 +22,16 @@ std::string SliceLine(const PromChain& chain, size_t index, const uint8_t* data)
     char checksum[16];
     std::snprintf(checksum, sizeof checksum, "0x%04X", unsigned{SliceChecksum(chain, index, data)});
     return label + ": " + SliceRangeText(chain.Slot(index)) + ", checksum " + checksum;
+}
+
+std::vector<BufferMark> PartStartMarks(const PromChain& chain) {
+    std::vector<BufferMark> marks;
+    if (chain.PartCount() < 2) {
+        return marks;
+    }
+    for (size_t index = 0; index < chain.PartCount(); ++index) {
+        const uint32_t first = chain.Slot(index).first;
+        marks.push_back({first, "-- " + chain.PartLabel(index) + " from " + ByteOffsetText(first)});
+    }
+    return marks;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "buffer/record_file.h"
+#include "buffer/station_files.h"
 
 class OperatorServices;
 class Programmer;
@@ -40,9 +41,6 @@ public:
 // or write the buffer to one. The record format follows the last three letters of the file's
 // name. The operator is asked and told through the operator services; nothing here knows the
 // window toolkit.
-//
-// `defaultFilePattern` ("*.mcs" at start) is offered to the file pickers and follows the type of
-// the last file loaded or saved.
 class BufferFileCommands {
 public:
     BufferFileCommands(Programmer& programmer, RecordFile& recordFile, std::string& defaultFilePattern,
@@ -50,13 +48,8 @@ public:
 
     // Asks for a file and loads it as LoadFrom does.
     void Load();
-    // A file that cannot be opened, whose name selects no format or that holds no data, and a
-    // bitstream file that does not add up or that the part cannot hold, leave the buffer, its
-    // lines and the default pattern as they were. Otherwise the buffer holds whatever the file
-    // brought in, even when a warning or a read error follows; at most one message is shown: a
-    // truncation before the buffer lines are updated, anything else after. A file that loaded
-    // without a warning but holds a bitstream in the other bit order is told as such. A bitstream file
-    // leaves the default pattern as it was, since the buffer is never saved in its format.
+    // Loads the file as StationFiles::Load does, the buffer's lines following it; a bitstream
+    // file that does not add up or that the part cannot hold is refused whole.
     void LoadFrom(const std::string& path);
 
     // The file is written beside its target and put in its place only when complete, so a save
@@ -64,14 +57,7 @@ public:
     void Save();
 
 private:
-    // Remembers the chosen file in the buffer-state text, and in the default pattern when the
-    // buffer can be saved in its format.
-    void NameBufferAfter(const std::string& lowerCaseName);
-    void Warn(const std::string& text, const std::string& caption);
-
     Programmer& programmer;
-    RecordFile& recordFile;
-    std::string& defaultFilePattern;
-    OperatorServices& operatorServices;
+    StationFiles files;
     BufferPanel& panel;
 };

@@ -50,7 +50,7 @@ public:
         part.type = station.GetProgrammer().currentDevice ? station.GetProgrammer().currentDevice->name : "";
         part.image = line.files[0];
         part.checksum = SliceChecksum(chain, index, data);
-        part.optionBits = OptionBitsText(line.optionBits);
+        part.optionBits = OptionBitsText(PartOptionBits(line, index));
         part.failure = verdict.state == PartState::Passed ? std::string() : verdict.text;
         part.seconds = static_cast<double>(platform::ProcessClock().NowMicroseconds() - started) / 1e6;
         // Logged first: a part that was programmed is on record whatever became of standard output.
@@ -92,6 +92,7 @@ int RunChainProduction(const CommandLine& line, Station& station, ProductionLog&
     ChainJob job;
     job.operation = ChainOperation::Program;
     job.options = OptionsWord(line.optionBits);
+    job.partBits = PartBits(line);
     Programmer& programmer = station.GetProgrammer();
     ProductionChainOperator chainOperator(station, line, buffer.data(), log, console);
     uint32_t passed = 0;

@@ -223,6 +223,27 @@ bool ParseChoice(const GivenOption& option, const char* off, const char* on, std
     return false;
 }
 
+// A choice per part of the chain, separated by commas; an empty place leaves its part's bit as
+// it is.
+bool ParseChoicePerPart(const GivenOption& option, const char* off, const char* on,
+                        std::vector<std::optional<bool>>& places, std::string& error) {
+    size_t start = 0;
+    while (true) {
+        const size_t comma = option.value.find(',', start);
+        const std::string place = option.value.substr(start, comma - start);
+        if (!place.empty() && place != off && place != on) {
+            error = std::string(option.spec->name) + " takes " + off + " or " + on +
+                    " for each part, separated by commas, an empty place for a part left as it is";
+            return false;
+        }
+        places.push_back(place.empty() ? std::nullopt : std::optional<bool>(place == on));
+        if (comma == std::string::npos) {
+            return true;
+        }
+        start = comma + 1;
+    }
+}
+
 // The part a swap puts in: TYPE[:FILE] after the colon, an empty TYPE for the simulated one.
 bool ParseSwappedInPart(const std::string& value, FaultChoice& fault, std::string& error) {
     const size_t colon = value.find(':');
@@ -417,10 +438,13 @@ bool ApplyOption(const GivenOption& option, CommandLine& line, std::string& erro
         }
         return ParseChoice(option, "high", "low", line.optionBits.resetLow, error);
     }
+    const bool perPart = value.find(',') != std::string::npos;
     if (name == "--busy") {
-        return ParseChoice(option, "floating", "pulldown", line.optionBits.busyPulldown, error);
+        return perPart ? ParseChoicePerPart(option, "floating", "pulldown", line.busyPerPart, error)
+                       : ParseChoice(option, "floating", "pulldown", line.optionBits.busyPulldown, error);
     }
-    return ParseChoice(option, "serial", "parallel", line.optionBits.expressParallel, error);
+    return perPart ? ParseChoicePerPart(option, "serial", "parallel", line.outputPerPart, error)
+                   : ParseChoice(option, "serial", "parallel", line.optionBits.expressParallel, error);
 }
 
 bool Given(const std::vector<GivenOption>& options, std::string_view name) {
@@ -541,6 +565,34 @@ bool CheckOutputIsNotTheInput(const CommandLine& line, std::string& error) {
     return true;
 }
 
+// A choice per part (--busy or --output `name`): a place for each part of the chain, and a choice
+// only for a part whose type has the bit.
+bool CheckChoicesPerPart(const std::vector<GivenOption>& options, const CommandLine& line, const char* name,
+                         const std::vector<std::optional<bool>>& places, const char* bit, std::string& error) {
+    if (places.empty()) {
+        return true;
+    }
+    const PromChain& chain = line.chain;
+    if (!Given(options, "--chain")) {
+        error = std::string(name) + " gives a choice per part: the parts are --chain TYPES";
+        return false;
+    }
+    if (places.size() != chain.PartCount()) {
+        error = std::string(name) + " gives " + std::to_string(places.size()) + " places for the " +
+                std::to_string(chain.PartCount()) + " parts of the chain " + chain.OptionText() +
+                ": one per part, in chain order, or one choice for every part";
+        return false;
+    }
+    for (size_t index = 0; index < places.size(); ++index) {
+        if (places[index] && !IsExtended(*chain.Slot(index).type)) {
+            error = std::string(name) + ": " + chain.PartLabel(index) + " has no " + bit +
+                    " bit: leave its place in the list empty";
+            return false;
+        }
+    }
+    return true;
+}
+
 // --chain and what goes with it: a chain in place of a size, the chain the two chain commands
 // need, one file per part for join, and --part within the chain.
 bool CheckChain(const std::vector<GivenOption>& options, const CommandLine& line, std::string& error) {
@@ -574,6 +626,10 @@ bool CheckChain(const std::vector<GivenOption>& options, const CommandLine& line
     }
     if (line.chainSlot && line.command == Command::Inspect && !line.readPart) {
         error = "--part is for the part: inspect --read";
+        return false;
+    }
+    if (!CheckChoicesPerPart(options, line, "--busy", line.busyPerPart, "busy-pin", error) ||
+        !CheckChoicesPerPart(options, line, "--output", line.outputPerPart, "express-output", error)) {
         return false;
     }
     if (line.chainSlot && *line.chainSlot >= line.chain.PartCount()) {

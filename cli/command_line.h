@@ -63,7 +63,12 @@ struct CommandLine {
     PromChain chain;
     std::optional<size_t> chainSlot;   // --part K: slot K - 1 of the chain alone
     uint32_t dumpFrom = 0;
+    // One part's option bits, or every part's of a chain (busy and output where its type has them).
     OptionBitChoices optionBits;
+    // --busy and --output as lists, one place per part of the chain in chain order, an empty place
+    // asking nothing of its part; empty unless given so.
+    std::vector<std::optional<bool>> busyPerPart;
+    std::vector<std::optional<bool>> outputPerPart;
     const PromDevice* deviceType = nullptr;   // from --device, or a --chain of one part
     std::string logFile;                      // produce: the CSV log, appended to
     uint32_t partCount = 0;                   // produce: parts to do; 0 until the operator stops

@@ -105,6 +105,7 @@ int RunChainCommand(const CommandLine& line, Station& station, const Console& co
     case Command::Program:
         job.operation = ChainOperation::Program;
         job.options = OptionsWord(line.optionBits);
+        job.partBits = PartBits(line);
         if (!CheckLoadName(file, console)) {
             return kExitFailed;
         }

@@ -2,6 +2,7 @@
 #include "buffer/bitstream_inspection.h"
 #include "buffer/buffer_checksum.h"
 #include "buffer/buffer_lines.h"
+#include "buffer/chain_slices.h"
 #include "cli/bitstream_report.h"
 #include "cli/commands.h"
 #include "cli/image_files.h"
@@ -21,19 +22,6 @@ int ShowLoadedFile(const CommandLine& line, const Console& console, Show show) {
     ShowDesign(loaded.design, console);
     show(buffer.data());
     return LoadedStatus(loaded);
-}
-
-// Where a part's slice begins, within the dump's line that holds it.
-void ShowPartStartsIn(const PromChain& chain, uint32_t lineOffset, const Console& console) {
-    if (chain.PartCount() < 2) {
-        return;
-    }
-    for (size_t index = 0; index < chain.PartCount(); ++index) {
-        const uint32_t first = chain.Slot(index).first;
-        if (first >= lineOffset && first < lineOffset + kBufferLineBytes) {
-            console.out << "-- " << chain.PartLabel(index) << " from " << ByteOffsetText(first) << '\n';
-        }
-    }
 }
 
 }  // namespace
@@ -73,8 +61,15 @@ int RunDump(const CommandLine& line, const Console& console) {
     return ShowLoadedFile(line, console, [&](const uint8_t* data) {
         // Lines start where the viewer's do, on multiples of 16: from the line holding the offset.
         const uint32_t first = line.dumpFrom - line.dumpFrom % kBufferLineBytes;
+        const std::vector<BufferMark> marks = PartStartMarks(line.chain);
+        auto mark = marks.begin();
         for (uint32_t offset = first; offset < line.bufferSize; offset += kBufferLineBytes) {
-            ShowPartStartsIn(line.chain, offset, console);
+            // A part's start before the line that holds it; those before the first line are left out.
+            for (; mark != marks.end() && mark->offset < offset + kBufferLineBytes; ++mark) {
+                if (mark->offset >= offset) {
+                    console.out << mark->text << '\n';
+                }
+            }
             console.out << BufferLine(data, line.bufferSize, offset) << '\n';
         }
     });

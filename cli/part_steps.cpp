@@ -76,6 +76,23 @@ bool CheckOptionBitsFitChain(const PromChain& chain, const OptionBitChoices& opt
     return true;
 }
 
+OptionBitChoices PartOptionBits(const CommandLine& line, size_t index) {
+    const bool hasBits = IsExtended(*line.chain.Slot(index).type);
+    const auto choice = [&](const std::vector<std::optional<bool>>& places, const std::optional<bool>& forEvery) {
+        return !places.empty() ? places[index] : hasBits ? forEvery : std::nullopt;
+    };
+    return {line.optionBits.resetLow, choice(line.busyPerPart, line.optionBits.busyPulldown),
+            choice(line.outputPerPart, line.optionBits.expressParallel)};
+}
+
+std::vector<uint32_t> PartBits(const CommandLine& line) {
+    std::vector<uint32_t> bits;
+    for (size_t index = 0; index < line.chain.PartCount(); ++index) {
+        bits.push_back(OptionsWord(PartOptionBits(line, index)));
+    }
+    return bits;
+}
+
 std::string OptionBitsText(const OptionBitChoices& optionBits) {
     std::string text = optionBits.resetLow.value_or(false) ? "reset=low" : "reset=high";
     if (optionBits.busyPulldown) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "cli/command_line.h"
 #include "cli/console.h"
@@ -19,6 +20,13 @@ bool CheckOptionBitsFit(const PromDevice& part, const OptionBitChoices& optionBi
 
 // Whether the option bits asked for reach at least one part of `chain`; says so when not.
 bool CheckOptionBitsFitChain(const PromChain& chain, const OptionBitChoices& optionBits, const Console& console);
+
+// The option bits asked of the part of slot `index` of the chain: --reset's, and --busy's and
+// --output's place in their lists, or their one choice where the slot's type has the bit.
+OptionBitChoices PartOptionBits(const CommandLine& line, size_t index);
+
+// The express and busy bits of each slot of the chain, as a ChainJob takes them.
+std::vector<uint32_t> PartBits(const CommandLine& line);
 
 // The option bits as the production log records them: "reset=low busy=pulldown".
 std::string OptionBitsText(const OptionBitChoices& optionBits);

@@ -58,12 +58,16 @@ slices in chain order):
                   part, is --device NAME.
                   program, verify, read, blank and inspect --read walk the chain part by part
                   in chain order: "Insert part 2 of 3 (XC17256D) and press Enter" (q or the end
-                  of the input stops). Each part is identified and refused before any pulse
-                  when it is not its slot's type; program passes a part that already holds its
-                  slice and option bits as it is, names a part that holds another part's
-                  slice, and programs the one --reset on every part (--busy and --output on
-                  the parts that have them). The end tells each part's verdict and its slice's
-                  checksum, then the chain's; a stop or a fault on a part ends the run there.
+                  of the input stops; with --sim nothing is asked: the simulated socket takes
+                  each part's PROM in turn). Each part is identified and refused before any
+                  pulse when it is not its slot's type; program passes a part that already
+                  holds its slice and option bits as it is, names a part that holds another
+                  part's slice, and programs the one --reset on every part. --busy and
+                  --output take one choice for every part that has the bit, or a place per
+                  part in chain order (--busy pulldown,,floating), empty for a part left as
+                  it is and for a part without the bit. The end tells each part's verdict and
+                  its slice's checksum, then the chain's; a stop or a fault on a part ends the
+                  run there.
                   read saves the whole chain's file; produce --chain counts whole chains, a
                   log row per part.
   --part K        with --chain: part K alone, the part in the socket, nothing asked; read
@@ -73,8 +77,8 @@ slices in chain order):
                   its own, from address 0: OUT-1.mcs, OUT-2.mcs, ... (the format from OUT's
                   name); refused where one of those files exists, unless --force
   join PART-FILE... OUT --chain TYPES
-                  one file per part, in chain order, joined into OUT; a part file larger than
-                  its part is refused
+                  one file per part, in chain order, joined into OUT (replaced when it exists,
+                  as convert's OUT is); a part file larger than its part is refused
 
 File formats, chosen by the last three letters of the name: mcs and hex (Intel Hex),
 exo (Motorola S-record), bin (binary); for loading only, bit and rbt (FPGA bitstream files:

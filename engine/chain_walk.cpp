@@ -105,10 +105,7 @@ std::optional<size_t> ChainWalk::SliceHeld(size_t index) const {
 }
 
 PartVerdict ChainWalk::Program(size_t index, bool& goOn) {
-    uint32_t options = job.options;
-    if (!IsExtended(*programmer.currentDevice)) {
-        options &= ~(PROGRAM_EXPRESS_PARALLEL | PROGRAM_BUSY_PULLDOWN);
-    }
+    const uint32_t options = job.PartOptions(index);
     const bool arrayErased = programmer.BlankCheck() == 1;
     if (!programmer.failureText.empty()) {
         return Failed(programmer.failureText);
@@ -183,6 +180,11 @@ PartVerdict ChainWalk::BlankCheck(bool& goOn) {
 }
 
 }  // namespace
+
+uint32_t ChainJob::PartOptions(size_t index) const {
+    constexpr uint32_t kPartOwn = PROGRAM_EXPRESS_PARALLEL | PROGRAM_BUSY_PULLDOWN;
+    return (options & ~kPartOwn) | (index < partBits.size() ? partBits[index] & kPartOwn : 0);
+}
 
 bool ChainOutcome::Passed(const ChainJob& job) const {
     for (size_t index = 0; index < parts.size(); ++index) {

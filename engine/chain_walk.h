@@ -37,11 +37,17 @@ public:
 
 struct ChainJob {
     ChainOperation operation = ChainOperation::Compare;
-    // Program: the options word of ProgramDevice, one for the whole chain (its parts share the
-    // FPGA's reset line); express and busy reach only the parts whose type has them.
+    // Program: the options word of ProgramDevice for every part, the array and the reset
+    // polarity: one for the whole chain, its parts sharing the FPGA's reset line.
     uint32_t options = PROGRAM_ARRAY;
+    // Program: the express and busy bits asked of each slot's part alone (none past the end),
+    // given only where the slot's type has them.
+    std::vector<uint32_t> partBits;
     // That slot alone, the part already in the socket; otherwise every slot in chain order.
     std::optional<size_t> onlySlot;
+
+    // The options word the part of slot `index` is programmed with.
+    uint32_t PartOptions(size_t index) const;
 };
 
 struct ChainOutcome {

@@ -5,9 +5,9 @@
 # XC17V16, of the About box, the PROM information, the three option prompts and the abort
 # message, the simulated programmer's window, and, once a part programmed from a small image was
 # read, of the main window, the buffer section chooser and the buffer viewer, and of the cascade
-# window with the first part of a chain of two read. The three the README shows, the main window
-# after the read, the simulated programmer's window and the cascade window, are copied into
-# docs/screenshots/ in the repository.
+# window with the first part of a chain of two read and its viewer where part 2 begins. The four
+# the README shows, the main window after the read, the simulated programmer's window, the cascade
+# window and its viewer, are copied into docs/screenshots/ in the repository.
 #
 #   scripts/screenshots.sh [folder (default: screenshots)] [build folder (default: build)]
 set -euo pipefail
@@ -29,7 +29,7 @@ XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb PROMSTATION_SIM_SCREENSHOTS="$fold
 
 for picture in main-window-start main-window-busy main-window-identified about-box prom-information \
   reset-prompt busy-prompt output-prompt programming-aborted simulated-programmer main-window-read \
-  buffer-section buffer-viewer cascade-window; do
+  buffer-section buffer-viewer cascade-window cascade-viewer; do
   if [ ! -s "$folder/$picture.png" ]; then
     echo "missing: $folder/$picture.png" >&2
     exit 1
@@ -39,7 +39,7 @@ done
 
 readme_pictures=$(realpath -m docs/screenshots)
 mkdir -p "$readme_pictures"
-for picture in main-window-read simulated-programmer cascade-window; do
+for picture in main-window-read simulated-programmer cascade-window cascade-viewer; do
   if [ "$folder" != "$readme_pictures" ]; then
     cp "$folder/$picture.png" "$readme_pictures/"
   fi

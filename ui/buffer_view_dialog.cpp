@@ -84,7 +84,7 @@ bool BufferViewDialog::Fill() {
 
     // The wait cursor comes on after the chooser: it would otherwise hang over a question.
     WaitCursorGuard waitCursor;
-    model->SetBuffer(data, length, start);
+    model->SetBuffer(data, length, start, marks);
     for (const FillProgressStep& step : FillProgressSteps(length, start)) {
         model->ShowLines(static_cast<int>(step.line));
         ui->loadingProgress->setValue(static_cast<int>(step.percent));

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
+
+#include "buffer/buffer_lines.h"
 
 class BufferLinesModel;
 class Programmer;
@@ -27,6 +30,10 @@ public:
                      SectionChooser chooseSection = {});
     ~BufferViewDialog() override;
 
+    // A row of its own before each line that holds one of these offsets (where a chain's parts
+    // begin), from the next fill on.
+    void MarkLines(std::vector<BufferMark> lineMarks) { marks = std::move(lineMarks); }
+
     // Shows the viewer, lists the buffer and runs it modally. -1 when no section was chosen:
     // the viewer then closes without listing.
     int exec() override;
@@ -47,5 +54,6 @@ private:
     BufferLinesModel* model;
     const uint8_t* data;
     uint32_t length;
+    std::vector<BufferMark> marks;
     SectionChooser chooseSection;
 };

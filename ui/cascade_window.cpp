@@ -22,6 +22,7 @@
 #include "engine/programmer.h"
 #include "ui/buffer_view_dialog.h"
 #include "ui/main_dialog.h"
+#include "ui/program_options.h"
 #include "ui/station_objects.h"
 #include "ui/window_placement.h"
 
@@ -29,7 +30,7 @@ namespace {
 
 const char* const kCaption = "Cascade";
 
-enum Column { PartColumn, TypeColumn, BytesColumn, ChecksumColumn, StateColumn, ColumnCount };
+enum Column { PartColumn, TypeColumn, BytesColumn, ChecksumColumn, OutputColumn, BusyColumn, StateColumn, ColumnCount };
 
 // Asks for each part in a question box (OK: it is in the socket; Cancel stops the walk), and
 // shows each part's verdict as soon as it is known.
@@ -92,13 +93,14 @@ CascadeWindow::CascadeWindow(Programmer& programmer, RecordFile& recordFile, std
 
     parts = new QTableWidget(0, ColumnCount, this);
     parts->setObjectName("partsTable");
-    parts->setHorizontalHeaderLabels({tr("Part"), tr("Type"), tr("Bytes"), tr("Checksum"), tr("State")});
+    parts->setHorizontalHeaderLabels(
+        {tr("Part"), tr("Type"), tr("Bytes"), tr("Checksum"), tr("Express output"), tr("Busy pin"), tr("State")});
     parts->horizontalHeader()->setSectionResizeMode(StateColumn, QHeaderView::Stretch);
     parts->verticalHeader()->setVisible(false);
     parts->setSelectionBehavior(QAbstractItemView::SelectRows);
     parts->setSelectionMode(QAbstractItemView::SingleSelection);
     parts->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    parts->setMinimumSize(680, 180);
+    parts->setMinimumSize(900, 180);
     layout->addWidget(parts, 1, 0, 1, 4);
 
     wholeChain = new QCheckBox(tr("&Walk the whole chain, asking for each part"), this);
@@ -171,17 +173,42 @@ void CascadeWindow::RemovePart() {
     SetChain(PromChain(types));
 }
 
-// The buffer keeps what it held where the chain still reaches; a part's state does not carry
-// over to another chain.
+// The buffer keeps what it held where the chain still reaches, and a part kept its express and
+// busy choices; a part's state does not carry over to another chain.
 void CascadeWindow::SetChain(const PromChain& newChain) {
     chain = newChain;
     buffer.resize(chain.BufferBytes(), 0xFF);
     states.assign(chain.PartCount(), PartVerdict());
+    partChoices.resize(chain.PartCount(), OptionChoices{0, 0, 0});
+    // Parts are added and removed at the end: a row kept keeps its type.
+    const auto kept = static_cast<size_t>(parts->rowCount());
+    parts->setRowCount(static_cast<int>(chain.PartCount()));
+    for (size_t index = kept; index < chain.PartCount(); ++index) {
+        ShowOptionChoices(index);
+    }
     ShowParts();
 }
 
+void CascadeWindow::ShowOptionChoices(size_t index) {
+    const int row = static_cast<int>(index);
+    const bool offered = StationOffersExpressAndBusy(chain.Slot(index).type->name);
+    const auto show = [&](int column, const QStringList& texts, int OptionChoices::*choice) {
+        if (!offered) {
+            parts->setItem(row, column, new QTableWidgetItem(QStringLiteral("-")));
+            return;
+        }
+        auto* box = new QComboBox(parts);
+        box->addItems(texts);
+        box->setCurrentIndex(partChoices[index].*choice);
+        connect(box, &QComboBox::currentIndexChanged, this,
+                [this, index, choice](int chosen) { partChoices[index].*choice = chosen; });
+        parts->setCellWidget(row, column, box);
+    };
+    show(OutputColumn, {tr("Serial Output"), tr("Parallel Output")}, &OptionChoices::output);
+    show(BusyColumn, {tr("Busy Floating"), tr("Busy Pulled Down")}, &OptionChoices::busy);
+}
+
 void CascadeWindow::ShowParts() {
-    parts->setRowCount(static_cast<int>(chain.PartCount()));
     for (size_t index = 0; index < chain.PartCount(); ++index) {
         ShowPart(index);
     }
@@ -196,13 +223,15 @@ void CascadeWindow::ShowPart(size_t index) {
     const ChainSlot& slot = chain.Slot(index);
     char checksum[8];
     std::snprintf(checksum, sizeof checksum, "0x%04X", unsigned{SliceChecksum(chain, index, buffer.data())});
-    const std::string cells[ColumnCount] = {std::to_string(index + 1), slot.type->name, SliceRangeText(slot), checksum,
-                                            StateText(states[index])};
-    const int row = static_cast<int>(index);
-    for (int column = 0; column < ColumnCount; ++column) {
-        auto* item = new QTableWidgetItem(QString::fromStdString(cells[column]));
+    const std::pair<Column, std::string> cells[] = {{PartColumn, std::to_string(index + 1)},
+                                                    {TypeColumn, slot.type->name},
+                                                    {BytesColumn, SliceRangeText(slot)},
+                                                    {ChecksumColumn, checksum},
+                                                    {StateColumn, StateText(states[index])}};
+    for (const auto& [column, text] : cells) {
+        auto* item = new QTableWidgetItem(QString::fromStdString(text));
         item->setToolTip(item->text());
-        parts->setItem(row, column, item);
+        parts->setItem(static_cast<int>(index), column, item);
     }
 }
 
@@ -235,6 +264,13 @@ void CascadeWindow::SetButtonsEnabled(bool enabled) {
     typeChoice->setEnabled(enabled);
     resetChoice->setEnabled(enabled);
     wholeChain->setEnabled(enabled);
+    for (int row = 0; row < parts->rowCount(); ++row) {
+        for (const int column : {OutputColumn, BusyColumn}) {
+            if (QWidget* choice = parts->cellWidget(row, column)) {
+                choice->setEnabled(enabled);
+            }
+        }
+    }
 }
 
 void CascadeWindow::Walk(ChainOperation operation) {
@@ -243,7 +279,16 @@ void CascadeWindow::Walk(ChainOperation operation) {
     }
     ChainJob job;
     job.operation = operation;
-    job.options = PROGRAM_ARRAY | (resetChoice->currentIndex() == 1 ? PROGRAM_RESET_LOW : 0);
+    // The chain's one reset polarity and each part's express and busy choices (where the station
+    // offers them for its type) become options words as the main window's choices do; every
+    // choice is made, so nothing is asked.
+    for (size_t index = 0; index < chain.PartCount(); ++index) {
+        OptionChoices choices = partChoices[index];
+        choices.reset = resetChoice->currentIndex();
+        const bool offered = StationOffersExpressAndBusy(chain.Slot(index).type->name);
+        job.partBits.push_back(GatherProgramOptions(choices, offered, operatorServices).word);
+    }
+    job.options = job.partBits.front();   // its reset polarity, alike in every word
     const bool whole = wholeChain->isChecked();
     if (!whole) {
         const int row = parts->currentRow();
@@ -290,13 +335,8 @@ void CascadeWindow::ViewBuffer() {
         return;
     }
     BufferViewDialog viewer(buffer.data(), chain.BufferBytes(), this);
-    std::string title = "Chain buffer " + chain.OptionText() + ":";
-    for (size_t index = 0; index < chain.PartCount(); ++index) {
-        char first[16];
-        std::snprintf(first, sizeof first, "0x%X", chain.Slot(index).first);
-        title += std::string(index == 0 ? " part " : ", part ") + std::to_string(index + 1) + " from " + first;
-    }
-    viewer.setWindowTitle(QString::fromStdString(title));
+    viewer.MarkLines(PartStartMarks(chain));
+    viewer.setWindowTitle(QString::fromStdString("Chain buffer " + chain.OptionText()));
     viewer.exec();
 }
 

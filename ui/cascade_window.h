@@ -5,6 +5,7 @@
 
 #include "engine/chain_walk.h"
 #include "engine/prom_chain.h"
+#include "ui/program_options.h"
 
 class OperatorServices;
 class Programmer;
@@ -17,7 +18,8 @@ struct StationObjects;
 
 // The cascade window, beside the main one: a chain of PROMs chosen from the catalogue, its
 // buffer loaded from and saved to one file, a row per part (type, its slice's byte range and
-// checksum, its state), and Program, Compare, Read and Blank check on the part of the selected
+// checksum, its express and busy choices where the station offers them for its type, its
+// state), the chain's one reset polarity, and Program, Compare, Read and Blank check on the part of the selected
 // slot or walking the whole chain, a question box per part. The main window stays the
 // single-part station; its status line, progress bar and Stop serve the walk as they serve it.
 class CascadeWindow : public QDialog {
@@ -48,6 +50,8 @@ private:
     // The rows as the chain, its buffer and the parts' states are now.
     void ShowParts();
     void ShowPart(size_t index);
+    // The express and busy choices of slot `index`, where the station offers them for its type.
+    void ShowOptionChoices(size_t index);
     void SetButtonsEnabled(bool enabled);
 
     Programmer& programmer;
@@ -58,6 +62,9 @@ private:
     PromChain chain;
     std::vector<uint8_t> buffer;      // the chain's, erased (0xFF) where nothing was loaded or read
     std::vector<PartVerdict> states;  // one per slot
+    // One per slot: its express (output) and busy choices, 0 leaving the bit unprogrammed; the
+    // reset is the chain's, from resetChoice.
+    std::vector<OptionChoices> partChoices;
     std::string fileName;             // the chain's file, once one was loaded or saved
 
     QComboBox* typeChoice;

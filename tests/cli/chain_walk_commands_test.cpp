@@ -86,6 +86,27 @@ TEST_P(ChainWalkCommandTest, ProduceCountsWholeChainsWithARowPerPart) {
     EXPECT_EQ(Lines(ReadFile(PathOf("log.csv"))).size(), 5u);   // the header and a row per part
 }
 
+// --busy and --output with a place per part: each part gets its own, a part without the bits none.
+TEST_P(ChainWalkCommandTest, EachPartGetsItsOwnBusyAndOutputChoice) {
+    const std::string file = WriteFile("image.bin", RandomImage(3 * 8192, 7));
+    const std::string sim = "XC1765X:" + PathOf("a.prom") + ",XC1765D:" + PathOf("b.prom") + ",XC1765X:" + PathOf("c.prom");
+    const PromtoolRun run = Run({"produce", file, "--chain", "XC1765X,XC1765D,XC1765X", "--busy", "pulldown,,floating",
+                                 "--output", ",,parallel", "--count", "1", "--log", PathOf("log.csv")},
+                                sim);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto bits = [&](const char* chip) {
+        const std::string header = ReadFile(PathOf(chip));
+        return header.substr(header.find("express="), std::string("express=0\nbusy=0").size());
+    };
+    EXPECT_EQ(bits("a.prom"), "express=0\nbusy=1");
+    EXPECT_EQ(bits("c.prom"), "express=1\nbusy=0");
+    const std::vector<std::string> rows = Lines(ReadFile(PathOf("log.csv")));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_NE(rows[1].find(",reset=high busy=pulldown,"), std::string::npos) << rows[1];
+    EXPECT_NE(rows[2].find(",reset=high,"), std::string::npos) << rows[2];
+    EXPECT_NE(rows[3].find(",reset=high busy=floating output=parallel,"), std::string::npos) << rows[3];
+}
+
 INSTANTIATE_TEST_SUITE_P(BothModes, ChainWalkCommandTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Direct" : "Driver"; });
 
@@ -97,6 +118,27 @@ TEST_F(PromtoolTest, ChainPartsAndResetRefusals) {
     EXPECT_EQ(error({"program", file, "--chain", kChain, "--reset", "low,high", "--sim", "XC1765D"}),
               "error: --reset is one for the whole chain: its parts share the FPGA's reset line (give --reset high "
               "or --reset low)\nTry 'promtool --help'.\n");
+    // A choice per part: one place per part, a choice only for a part whose type has the bit.
+    const std::pair<std::vector<std::string>, std::string> perPart[] = {
+        {{"--chain", "XC1765X,XC1765D", "--busy", "pulldown,pulldown"},
+         "--busy: part 2 of 2 (XC1765D) has no busy-pin bit: leave its place in the list empty"},
+        {{"--chain", "XC1765X,XC1765D", "--output", "parallel,serial"},
+         "--output: part 2 of 2 (XC1765D) has no express-output bit: leave its place in the list empty"},
+        {{"--chain", "XC1765X*3", "--busy", "pulldown,"},
+         "--busy gives 2 places for the 3 parts of the chain XC1765X*3: one per part, in chain order, or one choice "
+         "for every part"},
+        {{"--device", "XC1765X", "--busy", "pulldown,"}, "--busy gives a choice per part: the parts are --chain TYPES"},
+        {{"--chain", "XC1765X*2", "--busy", "pulldown,up"},
+         "--busy takes floating or pulldown for each part, separated by commas, an empty place for a part left as it "
+         "is"},
+    };
+    for (const auto& [args, reason] : perPart) {
+        std::vector<std::string> line = {"produce", file, "--sim", "XC1765D", "--count", "1"};
+        line.insert(line.end(), args.begin(), args.end());
+        const PromtoolRun run = Promtool(line);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(Lines(run.err).front(), "error: " + reason);
+    }
 }
 
 }  // namespace

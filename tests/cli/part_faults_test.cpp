@@ -228,6 +228,10 @@ TEST_F(PromtoolTest, APartSwappedInIsTheOneTheCommandSeesAndTheChipFileKeeps) {
     run = Promtool({"--sim", "XC1765D:" + chip, "--fault", "swapped@0:XC1718L:" + kept, "identify"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "error: --fault swapped: chip file " + kept + " holds a PROM of type XC1765D, not XC1718L\n");
+    // One that cannot be opened fails before the command, as a missing image or chip file does.
+    run = Promtool({"--sim", "XC1765D:" + chip, "--fault", "swapped@0::" + PathOf("missing.bin"), "identify"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "error: --fault swapped: Cannot open the image file " + PathOf("missing.bin") + ".\n");
 
     // Of another type.
     run = Promtool({"--sim", "XC1765D:" + chip, "--fault", "swapped@0:XC1718L", "identify"});

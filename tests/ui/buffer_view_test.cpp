@@ -124,6 +124,23 @@ TEST(BufferViewer, LargestBufferListsFromTheChosenScreenToTheEnd) {
     EXPECT_EQ(progress, (std::vector<int>{1, 11, 21, 31, 41, 51, 61, 71, 81, 91}));
 }
 
+// Listed from a later screen: a mark before it is left out, one after it stands before the line
+// that holds its offset, also one within a line.
+TEST(BufferViewer, AMarkStandsBeforeTheLineThatHoldsIt) {
+    const std::vector<uint8_t> bytes = CountingBuffer(0x100000);
+    BufferViewDialog viewer(bytes.data(), 0x100000, nullptr, [](QWidget*, uint32_t) { return 1; });
+    viewer.MarkLines({{0, "before"}, {0x80008, "within"}, {0x90000, "on"}});
+    ASSERT_TRUE(viewer.Fill());
+    const QStringList lines = ListedLines(&viewer);
+    ASSERT_EQ(lines.size(), (0x100000 - 0x7FDF0) / 16 + 2);
+    EXPECT_TRUE(lines[0].startsWith("07FDF0: "));
+    EXPECT_EQ(lines[33], "within");
+    EXPECT_TRUE(lines[34].startsWith("080000: "));
+    EXPECT_EQ(lines[0x1021 + 1], "on");
+    EXPECT_TRUE(lines[0x1021 + 2].startsWith("090000: "));
+    EXPECT_TRUE(lines.back().startsWith("0FFFF0: "));
+}
+
 TEST(BufferViewer, NoChosenSectionListsNothing) {
     const std::vector<uint8_t> bytes = CountingBuffer(0x200000);
     BufferViewDialog viewer(bytes.data(), 0x200000, nullptr, [](QWidget*, uint32_t) { return -1; });

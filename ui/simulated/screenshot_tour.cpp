@@ -93,10 +93,12 @@ public:
         QObject::connect(&poll, &QTimer::timeout, [this] { Poll(); });
     }
 
+    // `prepare`, when given, readies the dialog for its picture once it is on screen.
     template <typename Dialog>
-    ModalSteps& Expect(const QString& picture, std::function<void(QWidget*)> answer) {
+    ModalSteps& Expect(const QString& picture, std::function<void(QWidget*)> answer,
+                       std::function<void(QWidget*)> prepare = {}) {
         steps.push_back({[](QWidget* modal) { return qobject_cast<Dialog*>(modal) != nullptr; }, picture,
-                         std::move(answer)});
+                         std::move(answer), std::move(prepare)});
         return *this;
     }
 
@@ -116,6 +118,7 @@ private:
         std::function<bool(QWidget*)> matches;
         QString picture;
         std::function<void(QWidget*)> answer;
+        std::function<void(QWidget*)> prepare;
     };
 
     void Poll() {
@@ -127,6 +130,9 @@ private:
         // A poll's time on screen lets the dialog lay itself out before the picture.
         if (seen != modal) {
             seen = modal;
+            if (steps.front().prepare) {
+                steps.front().prepare(modal);
+            }
             return;
         }
         const Step step = steps.front();
@@ -144,6 +150,18 @@ private:
 
 void Reject(QWidget* dialog) {
     qobject_cast<QDialog*>(dialog)->reject();
+}
+
+// Scrolls the viewer to the row that marks where part 2 begins, in the middle of the list.
+void ShowSecondPartsStart(QWidget* viewer) {
+    auto* list = Child<QListView>(viewer, "bufferLines");
+    const QAbstractItemModel* lines = list->model();
+    for (int row = 0; row < lines->rowCount(); ++row) {
+        if (lines->index(row, 0).data().toString().startsWith(QStringLiteral("-- part 2 "))) {
+            list->scrollTo(lines->index(row, 0), QAbstractItemView::PositionAtCenter);
+            return;
+        }
+    }
 }
 
 void RightClickBackground(MainDialog& station) {
@@ -216,7 +234,8 @@ void Tour(const QString& folder) {
         .Expect<BufferViewDialog>("buffer-viewer.png", Reject)
         .Run([&button] { button("viewBufferButton")->click(); });
 
-    // The cascade window beside the main one: a chain of two XC17V16, its first part read alone.
+    // The cascade window beside the main one: a chain of two XC17V16, its first part read alone,
+    // and its viewer where part 2 begins.
     for (QAction* entry : station->findChildren<QAction*>()) {
         if (entry->text() == "&Cascade...") {
             entry->trigger();
@@ -230,6 +249,15 @@ void Tour(const QString& folder) {
         Child<QTableWidget>(cascade, "partsTable")->selectRow(0);
         modal.Expect<QMessageBox>("cascade-part-read.png", Reject).Run([cascade] { Press(cascade, "readButton"); });
         Save(cascade, folder, "cascade-window.png");
+        // The chain's buffer from the screen where part 2 begins, its row of its own in view.
+        modal
+            .Expect<BufferSectionDialog>("cascade-buffer-section.png",
+                                         [](QWidget* chooser) {
+                                             Child<QComboBox>(chooser, "beginningChooser")->setCurrentIndex(4);
+                                             Press(chooser, "viewButton");
+                                         })
+            .Expect<BufferViewDialog>("cascade-viewer.png", Reject, ShowSecondPartsStart)
+            .Run([cascade] { Press(cascade, "viewButton"); });
         cascade->close();
     }
 
