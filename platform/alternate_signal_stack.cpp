@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <new>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -76,19 +77,18 @@ struct ThreadStart {
 void* StartWithSignalStack(void* started) {
     const ThreadStart start = *static_cast<ThreadStart*>(started);
     delete static_cast<ThreadStart*>(started);
-    if (HasAlternateSignalStack()) {
-        return start.routine(start.argument);
+    std::optional<SignalStack> stack;
+    if (!HasAlternateSignalStack()) {
+        stack.emplace();
     }
-    const SignalStack stack;
     return start.routine(start.argument);
 }
 
 }  // namespace
 
 void HaveAlternateSignalStack() {
-    // The main thread's, for the process's whole life (its own threads have theirs).
-    static const SignalStack* const stack = HasAlternateSignalStack() ? nullptr : new SignalStack();
-    (void)stack;
+    // The main thread's, for the process's whole life (its other threads have theirs).
+    [[maybe_unused]] static const SignalStack* const stack = HasAlternateSignalStack() ? nullptr : new SignalStack();
 }
 
 }  // namespace platform
@@ -96,7 +96,9 @@ void HaveAlternateSignalStack() {
 // Every thread of the process is started here: the program's own definition comes before the C
 // library's for every caller, the shared libraries' calls (Qt's, glib's, libstdc++'s) included, as
 // they have no thread-start hook. It starts the thread through the C library's (or the next
-// definition, such as a sanitizer's) with an alternate signal stack of its own.
+// definition, such as a sanitizer's) with an alternate signal stack of its own. A statically
+// linked program has no next definition to reach and can start no thread: promtool, the only one
+// that may be linked so, starts none.
 extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*routine)(void*),
                               void* argument) {
     using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
