@@ -45,7 +45,8 @@ bool Station::Open(std::string& error) {
             return false;
         }
         if (const std::string problem = hardwarePort->DriverProblem(); !problem.empty()) {
-            error = "the port driver cannot use the " + driver::PortText(choice.portBase, choice.usbBridge) + ": " + problem;
+            error = "the port driver cannot use the " + driver::PortText(choice.portBase, choice.usbBridge) + ": " +
+                    problem;
             return false;
         }
     }

@@ -93,7 +93,8 @@ std::string ListedBaseText(const ParallelPort& port) {
 }
 
 std::string PortText(uint16_t base, unsigned usbBridge) {
-    return base == kUsbBridgeBase ? BridgeName("USB parallel bridge", usbBridge) : "parallel port at " + PortBaseText(base);
+    return base == kUsbBridgeBase ? BridgeName("USB parallel bridge", usbBridge)
+                                  : "parallel port at " + PortBaseText(base);
 }
 
 bool KernelLockedDown(const std::string& lockdownFile) {

@@ -22,8 +22,8 @@ class SignalStack {
 public:
     SignalStack() {
         guard = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-        void* mapped = ::mmap(nullptr, guard + kStackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK,
-                              -1, 0);
+        void* mapped = ::mmap(nullptr, guard + kStackBytes, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
         if (mapped == MAP_FAILED) {
             return;
         }

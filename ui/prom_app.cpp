@@ -89,7 +89,8 @@ bool PromApp::InitInstance() {
     platform::WritePrivateProfileString(kSettingsSection, kPortAddressKey, std::to_string(programmer.portBase),
                                         settingsPath);
     if (chosenBridge != savedBridge) {
-        platform::WritePrivateProfileString(kSettingsSection, kUsbBridgeKey, std::to_string(chosenBridge), settingsPath);
+        platform::WritePrivateProfileString(kSettingsSection, kUsbBridgeKey, std::to_string(chosenBridge),
+                                            settingsPath);
     }
     return false;
 }
