@@ -340,17 +340,22 @@ bool ApplyOption(const GivenOption& option, CommandLine& line, std::string& erro
         return true;
     }
     if (name == "--port") {
-        // A USB bridge's port has no base of its own to give.
-        if (value == "usb" || value == "USB") {
-            line.station.portBase = driver::kUsbBridgeBase;
-            return true;
+        // A USB bridge's port has no base of its own to give: usb, usb2, ... name the bridges in
+        // the kernel's order.
+        if (value.size() >= 3 && (value.compare(0, 3, "usb") == 0 || value.compare(0, 3, "USB") == 0)) {
+            uint32_t bridge = driver::kFirstUsbBridge;
+            if (value.size() == 3 || (ParseNumber(value.substr(3), bridge) && bridge >= driver::kFirstUsbBridge)) {
+                line.station.portBase = driver::kUsbBridgeBase;
+                line.station.usbBridge = bridge;
+                return true;
+            }
         }
         // Room for the status and control registers above the base; whether the machine has a
         // port there is for the port's opening to say.
         uint32_t base = 0;
         if (!ParseNumber(value, base) || base == 0 || base > 0xFFFD) {
             error = "--port must be a port base address such as 0x378, 0x278, 0x3BC or 0xD010, or usb for a USB "
-                    "parallel bridge";
+                    "parallel bridge (usb2 for the second)";
             return false;
         }
         line.station.portBase = static_cast<uint16_t>(base);

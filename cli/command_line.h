@@ -6,6 +6,7 @@
 
 #include "buffer/record_transfer.h"
 #include "catalog/prom_device.h"
+#include "driver/parallel_ports.h"
 #include "engine/prom_chain.h"
 #include "sim/simulated_programmer.h"
 
@@ -40,6 +41,7 @@ struct StationChoice {
     bool direct = false;                         // direct mode instead of the port driver
     bool raw = false;                            // real hardware in direct mode, with ioperm
     uint16_t portBase = 0x378;
+    unsigned usbBridge = driver::kFirstUsbBridge;   // which USB bridge, for their base: --port usb2 is the second
     FaultChoice fault;                           // simulator only
 
     bool Simulated() const { return !simulatedParts.empty(); }

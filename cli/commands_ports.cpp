@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -27,17 +28,22 @@ int RunPorts(const Console& console) {
         console.Error(error);
         return kExitFailed;
     }
+    // A second USB bridge's base ("USB bridge 2") widens its column.
+    int baseWidth = 10;
+    for (const driver::ParallelPort& port : ports) {
+        baseWidth = std::max(baseWidth, static_cast<int>(driver::ListedBaseText(port).size()));
+    }
     char line[160];
-    std::snprintf(line, sizeof line, "%-16s %-10s %-12s %s\n", "DEVICE", "BASE", "HELD BY", "MAY OPEN");
+    std::snprintf(line, sizeof line, "%-16s %-*s %-12s %s\n", "DEVICE", baseWidth, "BASE", "HELD BY", "MAY OPEN");
     console.out << line;
     std::vector<JsonObject> found;
     for (const driver::ParallelPort& port : ports) {
-        std::snprintf(line, sizeof line, "%-16s %-10s %-12s ", port.device.c_str(),
-                      driver::ListedBaseText(port.base).c_str(), driver::PortHolderText(port).c_str());
+        std::snprintf(line, sizeof line, "%-16s %-*s %-12s ", port.device.c_str(), baseWidth,
+                      driver::ListedBaseText(port).c_str(), driver::PortHolderText(port).c_str());
         console.out << line << AccessText(port) << '\n';
         found.push_back(JsonObject()
                             .AddText("device", port.device)
-                            .AddText("base", driver::ListedBaseText(port.base))
+                            .AddText("base", driver::ListedBaseText(port))
                             .AddText("held_by", driver::PortHolderText(port))
                             .AddBool("may_open", port.nodeExists && port.mayOpen)
                             .AddText("access", AccessText(port)));

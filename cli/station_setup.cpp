@@ -38,12 +38,14 @@ bool Station::Open(std::string& error) {
         driver::PortChoice port;
         port.kind = choice.raw ? driver::PortKind::RawHardware : driver::PortKind::Hardware;
         port.base = choice.portBase;
+        port.usbBridge = choice.usbBridge;
         hardwarePort = driver::OpenStationPort(port, error);
         if (!hardwarePort) {
             return false;
         }
         if (const std::string problem = hardwarePort->DriverProblem(); !problem.empty()) {
-            error = "the port driver cannot use the " + driver::PortText(choice.portBase) + ": " + problem;
+            error = "the port driver cannot use the " + driver::PortText(choice.portBase, choice.usbBridge) + ": " +
+                    problem;
             return false;
         }
     }

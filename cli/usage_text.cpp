@@ -106,8 +106,9 @@ Programmer:
   --port ADDRESS         the parallel port's base address: 0x378 (default), 0x278, 0x3BC, or
                          any other port the machine has (a PCI Express card's, such as 0xD010;
                          see 'promtool ports'), or usb for a USB parallel bridge (the port
-                         driver only). Without --sim this is real hardware through the port
-                         driver over Linux ppdev (/dev/parportN), claimed exclusively.
+                         driver only; usb2, usb3, ... for the others, in the order 'promtool
+                         ports' lists them). Without --sim this is real hardware through the
+                         port driver over Linux ppdev (/dev/parportN), claimed exclusively.
   --raw                  real hardware in direct mode: the port's registers are driven with the
                          processor's port instructions, no system call per access (root or the
                          CAP_SYS_RAWIO capability; refused elsewhere), on a port the kernel

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "platform/alternate_signal_stack.h"
 #include "platform/process_signals.h"
 #include "wire/register_patterns.h"
 
@@ -28,9 +29,6 @@ ClaimedPort claimed[kMaxClaimedPorts];
 // std::terminate), a CPU limit hit (RLIMIT_CPU, or RLIMIT_RTTIME in a real-time spin), a file
 // size limit, a system call a filter refused, a trap.
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGXCPU, SIGXFSZ, SIGSYS, SIGTRAP};
-
-// Large enough for the handler and the kernel's signal frame, whatever the stack left.
-alignas(16) char alternateStack[64 * 1024];
 
 // A fault is its thread's own; a CPU limit's signal may come to any thread of the process, and
 // is the main thread's to take, as the stop signals are.
@@ -91,10 +89,7 @@ void EndWithSocketOff(int signal) {
 }
 
 void PowerOffOnCrash() {
-    stack_t stack {};
-    stack.ss_sp = alternateStack;
-    stack.ss_size = sizeof alternateStack;
-    sigaltstack(&stack, nullptr);
+    platform::HaveAlternateSignalStack();
     struct sigaction action {};
     action.sa_handler = EndOnCrash;
     action.sa_flags = SA_ONSTACK;

@@ -23,8 +23,8 @@ void EndWithSocketOff(int signal);
 
 // From here on the faults (SIGSEGV, SIGBUS, SIGILL, SIGFPE), SIGABRT (std::terminate aborts)
 // and the other signals that end the process with a core dump (SIGXCPU, SIGXFSZ, SIGSYS, SIGTRAP)
-// end it with the sockets off, on an alternate stack so that a stack overflow of the calling
-// thread gets there too.
+// end it with the sockets off, on an alternate stack so that a stack overflow gets there too, in
+// any thread of the process. Called from the main thread.
 void PowerOffOnCrash();
 
 }  // namespace driver

@@ -71,6 +71,15 @@ void ReadHolders(const fs::path& devices, ParallelPort& port) {
     std::sort(port.sharingDrivers.begin(), port.sharingDrivers.end());
 }
 
+// `name`, with the bridge's number from the second bridge on ("USB bridge 2").
+std::string BridgeName(std::string name, unsigned usbBridge) {
+    if (usbBridge > kFirstUsbBridge) {
+        name += ' ';
+        name += std::to_string(usbBridge);
+    }
+    return name;
+}
+
 }  // namespace
 
 std::string PortBaseText(unsigned long base) {
@@ -79,12 +88,13 @@ std::string PortBaseText(unsigned long base) {
     return text;
 }
 
-std::string ListedBaseText(uint16_t base) {
-    return base == kUsbBridgeBase ? "USB bridge" : PortBaseText(base);
+std::string ListedBaseText(const ParallelPort& port) {
+    return port.base == kUsbBridgeBase ? BridgeName("USB bridge", port.usbBridge) : PortBaseText(port.base);
 }
 
-std::string PortText(uint16_t base) {
-    return base == kUsbBridgeBase ? "USB parallel bridge" : "parallel port at " + PortBaseText(base);
+std::string PortText(uint16_t base, unsigned usbBridge) {
+    return base == kUsbBridgeBase ? BridgeName("USB parallel bridge", usbBridge)
+                                  : "parallel port at " + PortBaseText(base);
 }
 
 bool KernelLockedDown(const std::string& lockdownFile) {
@@ -111,6 +121,7 @@ std::string GroupName(unsigned gid) {
 
 std::vector<ParallelPort> ListParallelPorts(const ParportPaths& paths) {
     std::vector<ParallelPort> ports;
+    unsigned bridges = 0;
     for (const std::string& name : ListedNames(paths.procRoot)) {
         ParallelPort port;
         unsigned long base = 0;
@@ -119,6 +130,7 @@ std::vector<ParallelPort> ListParallelPorts(const ParportPaths& paths) {
         }
         port.name = name;
         port.base = static_cast<uint16_t>(base);
+        port.usbBridge = port.base == kUsbBridgeBase ? ++bridges : 0;
         port.device = (fs::path(paths.devRoot) / name).string();
         struct stat node {};
         port.nodeExists = ::stat(port.device.c_str(), &node) == 0;
@@ -132,20 +144,22 @@ std::vector<ParallelPort> ListParallelPorts(const ParportPaths& paths) {
     return ports;
 }
 
-std::vector<uint16_t> OtherPortBases(bool rawAccess, const ParportPaths& paths) {
-    std::vector<uint16_t> bases;
-    for (const ParallelPort& port : ListParallelPorts(paths)) {
+std::vector<ParallelPort> OtherPorts(bool rawAccess, const ParportPaths& paths) {
+    std::vector<ParallelPort> others;
+    for (ParallelPort& port : ListParallelPorts(paths)) {
         const bool classic = std::find(std::begin(kClassicPortBases), std::end(kClassicPortBases), port.base) !=
                              std::end(kClassicPortBases);
-        const bool reached = !rawAccess || port.base != kUsbBridgeBase;
-        if (!classic && reached && std::find(bases.begin(), bases.end(), port.base) == bases.end()) {
-            bases.push_back(port.base);
+        const bool bridge = port.base == kUsbBridgeBase;
+        const bool listed = std::any_of(others.begin(), others.end(),
+                                        [&port](const ParallelPort& other) { return other.base == port.base; });
+        if (!classic && (bridge ? !rawAccess : !listed)) {
+            others.push_back(std::move(port));
         }
     }
-    return bases;
+    return others;
 }
 
-std::string FindParportDevice(uint16_t portBase, const ParportPaths& paths, std::string& error) {
+std::string FindParportDevice(uint16_t portBase, const ParportPaths& paths, std::string& error, unsigned usbBridge) {
     std::error_code ec;
     if (!fs::is_directory(paths.procRoot, ec)) {
         error = "no parallel-port support: " + paths.procRoot +
@@ -154,12 +168,12 @@ std::string FindParportDevice(uint16_t portBase, const ParportPaths& paths, std:
     }
     std::string found;
     for (const ParallelPort& port : ListParallelPorts(paths)) {
-        if (port.base == portBase) {
+        if (port.base == portBase && (portBase != kUsbBridgeBase || port.usbBridge == usbBridge)) {
             return port.device;
         }
-        found += (found.empty() ? "" : ", ") + ListedBaseText(port.base);
+        found += (found.empty() ? "" : ", ") + ListedBaseText(port);
     }
-    error = "no " + PortText(portBase) +
+    error = "no " + PortText(portBase, usbBridge) +
             (found.empty() ? " (the kernel lists none; load the parport_pc module: sudo modprobe parport_pc)"
                            : " (the kernel lists " + found + ")");
     return {};

@@ -39,11 +39,18 @@ void PortDriverProcess::Unload() {
     portError = "the port driver was removed";
 }
 
+void PortDriverProcess::ChooseUsbBridge(unsigned bridge) {
+    if (bridge != usbBridge && portBase == kUsbBridgeBase) {
+        End();
+    }
+    usbBridge = bridge;
+}
+
 bool PortDriverProcess::Start() {
     if (!buffer && !(buffer = SharedRequestBuffer::Create(portError))) {
         return false;
     }
-    portFd = OpenParportNode(portBase, paths, kernel, device, portError);
+    portFd = OpenParportNode(portBase, usbBridge, paths, kernel, device, portError);
     if (portFd < 0) {
         return false;
     }

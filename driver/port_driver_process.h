@@ -39,6 +39,10 @@ public:
     bool Handle(uint32_t code, const uint8_t* in, uint32_t inSize, uint8_t* out, uint32_t outSize,
                 uint32_t* bytesReturned, const platform::RequestWatch& watch) override;
 
+    // Which USB bridge the bridges' base names from here on (the first until told): a driver on
+    // another bridge ends, and the next open of the port starts one on this one.
+    void ChooseUsbBridge(unsigned usbBridge);
+
     // How the running driver reaches the registers (port_driver::socket::PortAccess); 0 while none runs.
     uint32_t Access() const { return connection && connection->Running() ? access : 0; }
 
@@ -53,6 +57,7 @@ private:
     ParportPaths paths;
     KernelCalls& kernel;
     uint16_t portBase;
+    unsigned usbBridge = kFirstUsbBridge;
     std::unique_ptr<SharedRequestBuffer> buffer;
     std::unique_ptr<DriverConnection> connection;
     int portFd = -1;        // the caller's descriptor of the port the driver holds

@@ -44,9 +44,9 @@ std::string ClaimFailureText(const std::string& device, int error, const std::st
     return "cannot claim " + device + ": " + std::strerror(error);
 }
 
-int OpenParportNode(uint16_t portBase, const ParportPaths& paths, KernelCalls& kernel, std::string& device,
-                    std::string& error) {
-    device = FindParportDevice(portBase, paths, error);
+int OpenParportNode(uint16_t portBase, unsigned usbBridge, const ParportPaths& paths, KernelCalls& kernel,
+                    std::string& device, std::string& error) {
+    device = FindParportDevice(portBase, paths, error, usbBridge);
     if (device.empty()) {
         return -1;
     }
@@ -60,7 +60,7 @@ int OpenParportNode(uint16_t portBase, const ParportPaths& paths, KernelCalls& k
 std::unique_ptr<PpdevPort> PpdevPort::Open(uint16_t portBase, const ParportPaths& paths, KernelCalls& kernel,
                                            std::string& error) {
     std::string device;
-    const int fd = OpenParportNode(portBase, paths, kernel, device, error);
+    const int fd = OpenParportNode(portBase, kFirstUsbBridge, paths, kernel, device, error);
     if (fd < 0) {
         return nullptr;
     }

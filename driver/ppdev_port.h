@@ -48,10 +48,11 @@ private:
     std::string lostText;
 };
 
-// Opens the ppdev node of the port at `portBase` for reading and writing, as this user (the node's
-// group decides): its descriptor, its name in `device`; -1, with the reason in `error`.
-int OpenParportNode(uint16_t portBase, const ParportPaths& paths, KernelCalls& kernel, std::string& device,
-                    std::string& error);
+// Opens the ppdev node of the port at `portBase` (the `usbBridge`th USB bridge for theirs) for
+// reading and writing, as this user (the node's group decides): its descriptor, its name in
+// `device`; -1, with the reason in `error`.
+int OpenParportNode(uint16_t portBase, unsigned usbBridge, const ParportPaths& paths, KernelCalls& kernel,
+                    std::string& device, std::string& error);
 
 // Why the kernel refused (`error`, an errno) the exclusive claim of `device`, naming `holder`, who
 // holds it as `promtool ports` says ("" when unknown).

@@ -31,6 +31,12 @@ platform::TimingPriority* StationPort::Priority() const {
     return rawPort ? &platform::ProcessTimingPriority() : nullptr;
 }
 
+void StationPort::ChooseUsbBridge(unsigned usbBridge) {
+    if (driverProcess) {
+        driverProcess->ChooseUsbBridge(usbBridge);
+    }
+}
+
 std::unique_ptr<StationPort> OpenStationPort(const PortChoice& choice, std::string& error) {
     std::unique_ptr<StationPort> port(new StationPort());
     switch (choice.kind) {
@@ -51,9 +57,10 @@ std::unique_ptr<StationPort> OpenStationPort(const PortChoice& choice, std::stri
         break;
     }
     case PortKind::Hardware:
-        InstallPortDriver(port_driver::kDeviceName,
-                          std::make_shared<PortDriverProcess>(LaunchPortDriverProgram, ParportPaths{}, SystemKernel(),
-                                                              choice.base));
+        port->driverProcess =
+            std::make_shared<PortDriverProcess>(LaunchPortDriverProgram, ParportPaths{}, SystemKernel(), choice.base);
+        port->driverProcess->ChooseUsbBridge(choice.usbBridge);
+        InstallPortDriver(port_driver::kDeviceName, port->driverProcess);
         port->driverInstalled = true;
         break;
     case PortKind::RawHardware:

@@ -3,11 +3,14 @@
 #include <memory>
 #include <string>
 
+#include "driver/parallel_ports.h"
 #include "driver/port_driver.h"
 #include "platform/register_port.h"
 #include "platform/timing_priority.h"
 
 namespace driver {
+
+class PortDriverProcess;
 
 // Where the station's programmer hangs, and how the station reaches it.
 enum class PortKind {
@@ -21,6 +24,7 @@ struct PortChoice {
     PortKind kind = PortKind::Hardware;
     bool direct = false;                         // Simulated: the engine drives the registers itself
     uint16_t base = 0x378;                       // the port the programmer is on
+    unsigned usbBridge = kFirstUsbBridge;        // which USB bridge, for theirs
     platform::RegisterPort* simulated = nullptr;   // Simulated: the simulator's registers
     // Simulated, driver mode, in place of `simulated`: the simulator's port-driver program.
     std::shared_ptr<PortDriverBackend> simulatorProgram;
@@ -47,6 +51,8 @@ public:
     // keeps the timing and raises its own, and on the simulator, whose time does not pass while it
     // waits.
     platform::TimingPriority* Priority() const;
+    // Which USB bridge the port driver reaches at the bridges' base from here on.
+    void ChooseUsbBridge(unsigned usbBridge);
 
 private:
     friend std::unique_ptr<StationPort> OpenStationPort(const PortChoice& choice, std::string& error);
@@ -55,6 +61,7 @@ private:
     bool direct = false;
     platform::RegisterPort* directPort = nullptr;
     std::unique_ptr<platform::RegisterPort> rawPort;
+    std::shared_ptr<PortDriverProcess> driverProcess;
     bool driverInstalled = false;
 };
 

@@ -140,8 +140,10 @@ uint16_t Programmer::ReadIdentifier(uint32_t clockCount, int16_t supplyCode, uin
     uint16_t manufacturer = 0;
     deviceCode = 0;
     SetPowerMode(POWER_PROGRAM, supplyCode);
-    Delay(100);
-    const std::optional<uint32_t> clocksOnTheWay = onTheWay ? onTheWay() : 0;
+    std::optional<uint32_t> clocksOnTheWay;   // none after a stop in the wait: nothing is read
+    if (Delay(link, 100)) {
+        clocksOnTheWay = onTheWay ? onTheWay() : 0;
+    }
     if (clocksOnTheWay) {
         manufacturer = Path().ReadIdentifierCodes(clockCount - *clocksOnTheWay, supplyCode, deviceCode);
     }

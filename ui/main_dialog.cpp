@@ -203,19 +203,27 @@ void MainDialog::AddWindowMenuEntry(const std::string& text, std::function<void(
 
 void MainDialog::SelectPortEntry() {
     // Any other base shows the first entry but stays as it is.
-    const auto entry = std::find(selectorPorts.begin(), selectorPorts.end(), programmer.portBase);
+    const bool bridge = programmer.portBase == driver::kUsbBridgeBase;
+    const auto entry = std::find(selectorPorts.begin(), selectorPorts.end(),
+                                 SelectorPort{programmer.portBase, bridge ? usbBridge : 0});
     ui->portSelector->setCurrentIndex(entry == selectorPorts.end() ? 0 : static_cast<int>(entry - selectorPorts.begin()));
 }
 
-void MainDialog::AddPortEntries(const std::vector<uint16_t>& bases) {
-    for (uint16_t base : bases) {
-        if (std::find(selectorPorts.begin(), selectorPorts.end(), base) != selectorPorts.end()) {
+void MainDialog::AddPortEntries(const std::vector<driver::ParallelPort>& ports) {
+    const bool severalBridges = std::count_if(ports.begin(), ports.end(), [](const driver::ParallelPort& port) {
+                                    return port.base == driver::kUsbBridgeBase;
+                                }) > 1;
+    for (const driver::ParallelPort& port : ports) {
+        const SelectorPort entry{port.base, port.usbBridge};
+        if (std::find(selectorPorts.begin(), selectorPorts.end(), entry) != selectorPorts.end()) {
             continue;
         }
-        selectorPorts.push_back(base);
-        ui->portSelector->addItem(base == driver::kUsbBridgeBase
-                                      ? QString::asprintf("LPT%zu (USB)", selectorPorts.size())
-                                      : QString::asprintf("LPT%zu (0x%X)", selectorPorts.size(), unsigned{base}));
+        selectorPorts.push_back(entry);
+        const size_t number = selectorPorts.size();
+        ui->portSelector->addItem(port.base != driver::kUsbBridgeBase
+                                      ? QString::asprintf("LPT%zu (0x%X)", number, unsigned{port.base})
+                                  : severalBridges ? QString::asprintf("LPT%zu (USB, %s)", number, port.device.c_str())
+                                                   : QString::asprintf("LPT%zu (USB)", number));
     }
     SelectPortEntry();
 }
@@ -229,7 +237,14 @@ void MainDialog::OnPortSelect(int index) {
     if (index < 0 || index >= static_cast<int>(selectorPorts.size())) {
         return;
     }
-    programmer.portBase = selectorPorts[index];
+    const SelectorPort& chosen = selectorPorts[index];
+    if (chosen.base == driver::kUsbBridgeBase && chosen.usbBridge != usbBridge) {
+        usbBridge = chosen.usbBridge;
+        if (chooseUsbBridge) {
+            chooseUsbBridge(usbBridge);
+        }
+    }
+    programmer.portBase = chosen.base;
     programmer.link.TakePortBase();
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "buffer/load_save_commands.h"
+#include "driver/parallel_ports.h"
 #include "engine/status_line.h"
 
 class Programmer;
@@ -46,8 +47,13 @@ public:
     ~MainDialog() override;
 
     // Ports beyond the three classic ones (a PCI Express card's), offered as "LPT4 (0xD010)"
-    // and on after the classic entries; a USB bridge's as "LPT4 (USB)".
-    void AddPortEntries(const std::vector<uint16_t>& bases);
+    // and on after the classic entries; a USB bridge's as "LPT4 (USB)", or with its ppdev node
+    // where there are several ("LPT4 (USB, /dev/parport1)").
+    void AddPortEntries(const std::vector<driver::ParallelPort>& ports);
+    // Which USB bridge the bridges' base names; the operator's choice of another is told to
+    // `chooseUsbBridge` before the port driver learns the base.
+    unsigned usbBridge = driver::kFirstUsbBridge;
+    std::function<void(unsigned usbBridge)> chooseUsbBridge;
     // True while a command works on the part (the window then takes no input).
     bool OperationRunning() const { return operationRunning; }
 
@@ -196,8 +202,13 @@ private:
     // The design the bitstream file in the buffer names; dropped once the buffer holds anything
     // but what a file brought in (a read, an identification's empty buffer).
     std::optional<BitstreamDesign> bufferDesign;
-    // Port bases of the port selector's entries, in their order.
-    std::vector<uint16_t> selectorPorts{0x378, 0x278, 0x3BC};
+    // The port selector's entries, in their order: a base, and which USB bridge for theirs.
+    struct SelectorPort {
+        uint16_t base;
+        unsigned usbBridge;
+        bool operator==(const SelectorPort&) const = default;
+    };
+    std::vector<SelectorPort> selectorPorts{{0x378, 0}, {0x278, 0}, {0x3BC, 0}};
     friend class OperationInputFilter;
 };
 

@@ -22,6 +22,7 @@ std::unique_ptr<driver::StationPort> OpenPort(uint16_t portBase, const std::stri
                                               OperatorServices& operatorServices) {
     driver::PortChoice choice;
     choice.base = portBase;
+    choice.usbBridge = SavedUsbBridge(settingsPath);
     std::string error;
     if (platform::GetPrivateProfileInt("Settings", "Raw Port Access", 0, settingsPath) != 0) {
         choice.kind = driver::PortKind::RawHardware;
@@ -48,7 +49,8 @@ int RunStation(int& argc, char** argv) {
     const std::unique_ptr<driver::StationPort> port = OpenPort(portBase, StationSettingsPath(), operatorServices);
     StationObjects station(port->PlatformVersion(), port->DirectPort(), portBase, operatorServices, port->Priority());
     // In raw access the registers are the processor's to reach: a USB bridge's port has none.
-    station.app.otherPortBases = driver::OtherPortBases(port->DirectPort() != nullptr);
+    station.app.otherPorts = driver::OtherPorts(port->DirectPort() != nullptr);
+    station.app.chooseUsbBridge = [&port](unsigned usbBridge) { port->ChooseUsbBridge(usbBridge); };
     OfferCascadeWindow(station, operatorServices);
     QuitOnSignal quitOnSignal(station.programmer);
     station.app.InitInstance();

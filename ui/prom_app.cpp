@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <algorithm>
 #include <string>
 
 #include "buffer/operator_services.h"
@@ -13,6 +14,7 @@
 namespace {
 const char* const kSettingsSection = "Settings";
 const char* const kPortAddressKey = "Port Address";
+const char* const kUsbBridgeKey = "USB Bridge";
 constexpr uint32_t kDefaultPortAddress = 888;
 }  // namespace
 
@@ -39,6 +41,11 @@ uint16_t SavedPortBase(const std::string& settingsPath) {
         platform::GetPrivateProfileInt(kSettingsSection, kPortAddressKey, kDefaultPortAddress, settingsPath));
 }
 
+unsigned SavedUsbBridge(const std::string& settingsPath) {
+    return std::max(driver::kFirstUsbBridge, platform::GetPrivateProfileInt(kSettingsSection, kUsbBridgeKey,
+                                                                            driver::kFirstUsbBridge, settingsPath));
+}
+
 void PromApp::AddWindowMenuEntry(std::string text, std::function<void()> action) {
     windowMenuEntries.emplace_back(std::move(text), std::move(action));
 }
@@ -59,9 +66,13 @@ bool PromApp::InitInstance() {
     // Any value is taken as it is; the port was opened on the same setting, and the driver learns
     // another base only when the operator changes the port.
     programmer.portBase = SavedPortBase(settingsPath);
+    const unsigned savedBridge = SavedUsbBridge(settingsPath);
+    unsigned chosenBridge = savedBridge;
     {
         MainDialog dialog(programmer, recordFile, defaultFilePattern, operatorServices);
-        dialog.AddPortEntries(otherPortBases);
+        dialog.usbBridge = savedBridge;
+        dialog.chooseUsbBridge = chooseUsbBridge;
+        dialog.AddPortEntries(otherPorts);
         for (const auto& [text, action] : windowMenuEntries) {
             dialog.AddWindowMenuEntry(text, action);
         }
@@ -72,9 +83,14 @@ bool PromApp::InitInstance() {
         // (the simulated programmer's, in the simulated station).
         dialog.setWindowModality(Qt::WindowModal);
         dialog.exec();
+        chosenBridge = dialog.usbBridge;
     }
     // Written back whatever happened; a failing write is not the operator's concern.
     platform::WritePrivateProfileString(kSettingsSection, kPortAddressKey, std::to_string(programmer.portBase),
                                         settingsPath);
+    if (chosenBridge != savedBridge) {
+        platform::WritePrivateProfileString(kSettingsSection, kUsbBridgeKey, std::to_string(chosenBridge),
+                                            settingsPath);
+    }
     return false;
 }

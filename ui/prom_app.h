@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "driver/parallel_ports.h"
+
 class Programmer;
 class RecordFile;
 class OperatorServices;
@@ -22,6 +24,9 @@ std::string StationSettingsPath();
 // The port base the settings file keeps ("Port Address" under [Settings], 888 where none can be
 // read; only its low 16 bits fit a port base): the one the window shows and the one driven.
 uint16_t SavedPortBase(const std::string& settingsPath);
+// Which USB bridge the bridges' base names ("USB Bridge", kept once another than the first was
+// chosen; the first where none is).
+unsigned SavedUsbBridge(const std::string& settingsPath);
 
 // The application object: its start-up runs the whole station. It reads the port setting,
 // runs the main window modally for the run and writes the port setting back when it closes.
@@ -41,8 +46,10 @@ public:
     // The settings file: named after the program, in the user's configuration folder.
     std::string SettingsPath() const;
 
-    // Parallel ports the machine has beyond the three classic ones, for the port selector.
-    std::vector<uint16_t> otherPortBases;
+    // Parallel ports the machine has beyond the three classic ones, for the port selector, and
+    // what tells the port driver which USB bridge the operator chose.
+    std::vector<driver::ParallelPort> otherPorts;
+    std::function<void(unsigned usbBridge)> chooseUsbBridge;
 
     // Places the main window before it shows (the simulated station stands its own window beside
     // it); without it the window comes up centred on the screen.

@@ -28,7 +28,7 @@ uint16_t ShiftOutBits(Registers& registers, uint8_t s, uint16_t value, int highe
 IdentifierCodes ReadIdentifierCodes(Registers& registers, AddressClock& clock, uint8_t s, uint32_t clockCount) {
     clock.Clocks(clockCount);
     registers.Data(pattern::ProgramIdle(s));
-    Delay(1);
+    Delay(registers, 1);
     registers.Data(pattern::OutputLoad(s));
     // The manufacturer's top bit is out before any clock.
     const uint16_t topBit = DataBit(registers) ? 0x80 : 0;

@@ -15,25 +15,27 @@ void SocketOff(Registers& registers) {
 
 void PowerOff(Registers& registers, uint8_t s) {
     registers.Data(pattern::PoweringOff(s));
-    Delay(10);
+    Delay(registers, 10);
     SocketOff(registers);
-    Delay(1000);
+    Delay(registers, 1000);
 }
 
 void PowerUpForProgramming(Registers& registers, uint8_t s) {
     registers.Data(pattern::EntryUnpowered(s));
     registers.Control(pattern::kControlConnect);
     registers.Data(pattern::ProgramIdle(s));
-    Delay(200);
+    if (!Delay(registers, 200)) {
+        return;
+    }
     registers.Data(pattern::EntryOff(s));
-    Delay(50);
+    Delay(registers, 50);
     registers.Data(pattern::EntryArmingClock(s));
-    Delay(10);
+    Delay(registers, 10);
     registers.Data(pattern::EntryOff(s));
     registers.Data(pattern::EntryArmingClock(s));
-    Delay(10);
+    Delay(registers, 10);
     registers.Data(pattern::DataClock(s));
-    Delay(10);
+    Delay(registers, 10);
     registers.Data(pattern::ProgramIdle(s));
     registers.Data(pattern::DataClock(s));
     registers.Data(pattern::ProgramIdle(s));
@@ -42,7 +44,9 @@ void PowerUpForProgramming(Registers& registers, uint8_t s) {
 void PowerUpForReading(Registers& registers, int16_t readSupply, uint8_t s, bool resetActiveHigh) {
     registers.Data(pattern::ReadPowerUp(resetActiveHigh));
     registers.Control(pattern::kControlConnect);
-    Delay(200);
+    if (!Delay(registers, 200)) {
+        return;
+    }
     bool known = false;
     const uint8_t level = pattern::ReadLevel(readSupply, 0, known);
     if (known) {
@@ -50,8 +54,9 @@ void PowerUpForReading(Registers& registers, int16_t readSupply, uint8_t s, bool
     } else {
         SocketOff(registers);
     }
-    Delay(1000);
-    ResetAddressCounter(registers, readSupply, s, resetActiveHigh);
+    if (Delay(registers, 1000)) {
+        ResetAddressCounter(registers, readSupply, s, resetActiveHigh);
+    }
 }
 
 void ResetAddressCounter(Registers& registers, int16_t readSupply, uint8_t s, bool resetActiveHigh) {

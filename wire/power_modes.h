@@ -5,6 +5,9 @@
 #include "wire/registers.h"
 
 // The socket's power modes, each brought about from the registers with the waits the part needs.
+// A wait that the registers' KeepGoing ends (see Delay) ends a power-up where it is, the socket
+// as it then stands: the run is over, and its end powers the socket off. A power-off always
+// disconnects the socket; only its discharge is cut short.
 namespace wire {
 
 // Off: the supply down, then the socket disconnected, and 1000 ms for it to discharge.

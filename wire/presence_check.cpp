@@ -10,11 +10,15 @@ PresenceAnswer RunPresenceCheck(Registers& registers) {
     PresenceAnswer answer;
     registers.Data(pattern::LoopBack(false));
     registers.Control(pattern::kControlConnect);
-    Delay(100);
+    const bool settled = Delay(registers, 100);
     answer.loopBackStatus = registers.Status();
+    if (!settled) {
+        answer.result = 2;   // as a stop inside the test pulse's wait answers
+        return answer;
+    }
     const bool first = (answer.loopBackStatus & status::kDataOut) != 0;
     registers.Data(pattern::LoopBack(true));
-    Delay(10);
+    Delay(registers, 10);
     const bool second = (registers.Status() & status::kDataOut) != 0;
     if (!first || second) {
         answer.result = 1;

@@ -16,6 +16,7 @@
 #include "claimed_test_station.h"
 #include "cli/stop_on_signal.h"
 #include "driver/claimed_ports.h"
+#include "library_thread.h"
 #include "platform/process_signals.h"
 
 namespace {
@@ -60,6 +61,8 @@ std::vector<Ending> Endings() {
         endings.push_back({sigabbrev_np(signal), 0, signal});
     }
     endings.push_back({"StackOverflow", 0, SIGSEGV, OverflowTheStack});
+    // On a thread of a shared library's, as Qt starts its own.
+    endings.push_back({"StackOverflowInALibrarysThread", 0, SIGSEGV, [] { RunOnThreadOfALibrary(OverflowTheStack); }});
     endings.push_back({"Abort", 0, SIGABRT, std::abort});
     endings.push_back({"Terminate", 0, SIGABRT, std::terminate});
     endings.push_back({"Exit", 0, 0, ExitFromTheEventLoop});

@@ -62,7 +62,8 @@ TEST(RealHardwareTest, WithoutParallelPortSupportTheDriverSaysWhyAndNothingElseI
         GTEST_SKIP() << "this machine has parallel ports: the test would drive one";
     }
     for (const auto& [port, named] : {std::pair{"0x278", "the parallel port at 0x278"},
-                                      std::pair{"usb", "the USB parallel bridge"}}) {
+                                      std::pair{"usb", "the USB parallel bridge"},
+                                      std::pair{"usb2", "the USB parallel bridge 2"}}) {
         ::testing::internal::CaptureStdout();
         const PromtoolRun run = Promtool({"--port", port, "identify"});
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");

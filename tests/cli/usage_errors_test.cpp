@@ -49,6 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"--port", "0xFFFE", "identify"}, "--port must be a port base address"},
         UsageCase{{"--port", "0", "identify"}, "--port must be a port base address"},
         UsageCase{{"--port", "888x", "identify"}, "--port must be"},
+        UsageCase{{"--port", "usb0", "identify"}, "--port must be"},
         UsageCase{{"--direct", "identify"}, "direct mode on real hardware is --raw"},
         UsageCase{{"--raw", "--sim", "XC1765D", "identify"}, "--raw is for real hardware"},
         UsageCase{{"--raw", "--direct", "identify"}, "--raw runs direct mode already"},

@@ -279,4 +279,26 @@ TEST(DriverProcess, AnotherPortBaseStartsAnotherDriverOnThatPort) {
     EXPECT_EQ(station.events->Last(10), "C0B D02 R X X C0B D02 S T K");
 }
 
+// USB bridges all sit at base 0: the second is the second the kernel lists, and a choice of
+// another bridge ends the driver on the one before.
+TEST(DriverProcess, EachUsbBridgeIsReachedByItsPlaceInTheKernelsList) {
+    DriverProcessStation station("XC1765D", "0\t0\n");
+    station.tree.ListPort("parport1", "888\n");
+    station.tree.ListPort("parport2", "0\n");   // its node is missing: the error names it
+    ASSERT_EQ(driver::OtherPorts(false, station.tree.paths).size(), 2u);
+    driver::PortDriverProcess process([&station](int driverEnd, std::string&) { return station.Launch(driverEnd); },
+                                      station.tree.paths, station.kernel, driver::kUsbBridgeBase);
+    process.OpenPort();
+    EXPECT_NE(process.Access(), 0u) << process.PortError();
+
+    process.ChooseUsbBridge(2);
+    EXPECT_EQ(process.Access(), 0u);
+    process.OpenPort();
+    EXPECT_NE(process.PortError().find(station.tree.Node("parport2")), std::string::npos) << process.PortError();
+
+    process.ChooseUsbBridge(3);
+    process.OpenPort();
+    EXPECT_EQ(process.PortError(), "no USB parallel bridge 3 (the kernel lists USB bridge, 0x378, USB bridge 2)");
+}
+
 }  // namespace

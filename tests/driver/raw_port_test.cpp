@@ -131,8 +131,9 @@ TEST(UsbBridge, IsReachedThroughPpdevOnly) {
     tree.AddNode("parport3");
     std::string error;
     EXPECT_EQ(driver::FindParportDevice(driver::kUsbBridgeBase, tree.paths, error), tree.Node("parport3"));
-    EXPECT_EQ(driver::OtherPortBases(false, tree.paths), std::vector<uint16_t>{driver::kUsbBridgeBase});
-    EXPECT_TRUE(driver::OtherPortBases(true, tree.paths).empty());
+    ASSERT_EQ(driver::OtherPorts(false, tree.paths).size(), 1u);
+    EXPECT_EQ(driver::OtherPorts(false, tree.paths)[0].device, tree.Node("parport3"));
+    EXPECT_TRUE(driver::OtherPorts(true, tree.paths).empty());
 
     sim::SimulatedStation bridge(driver::kUsbBridgeBase);
     bridge.programmer.InsertBlankPart(CatalogType("XC1765D"));

@@ -124,21 +124,21 @@ TEST_P(KeepAlive, AStopInsideAChunkEndsItAtTheNextWordWithTheWordsDone) {
 INSTANTIATE_TEST_SUITE_P(BothModes, KeepAlive, testing::Values(PortAccess::Direct, PortAccess::Driver),
                          PortAccessName);
 
-// The station's clock, asking for a stop at its first reading after the programmer's first pulse
-// request: the operator's stop comes while the station waits for that pulse.
-class StopInFirstPulseWait final : public platform::Clock {
+// The station's clock, asking for a stop at its first reading at which `due` holds: the operator's
+// stop comes at that moment of the operation.
+class StopWhen final : public platform::Clock {
 public:
-    StopInFirstPulseWait(sim::SimulatedStation& station, Programmer& programmer)
-        : station(station), programmer(programmer), requestsBefore(station.programmer.PoweredPulseRequests()) {
+    StopWhen(sim::SimulatedStation& station, Programmer& programmer, std::function<bool(uint64_t now)> due)
+        : station(station), programmer(programmer), due(std::move(due)) {
         platform::SetProcessClock(this);
     }
-    ~StopInFirstPulseWait() override { platform::SetProcessClock(&station.clock); }
-    StopInFirstPulseWait(const StopInFirstPulseWait&) = delete;
-    StopInFirstPulseWait& operator=(const StopInFirstPulseWait&) = delete;
+    ~StopWhen() override { platform::SetProcessClock(&station.clock); }
+    StopWhen(const StopWhen&) = delete;
+    StopWhen& operator=(const StopWhen&) = delete;
 
     uint64_t NowMicroseconds() override {
         const uint64_t now = station.clock.NowMicroseconds();
-        if (!programmer.stopRequested && station.programmer.PoweredPulseRequests() > requestsBefore) {
+        if (!programmer.stopRequested && due(now)) {
             programmer.stopRequested = true;
             stoppedAt = now;
         }
@@ -151,7 +151,7 @@ public:
 private:
     sim::SimulatedStation& station;
     Programmer& programmer;
-    uint64_t requestsBefore;
+    std::function<bool(uint64_t)> due;
 };
 
 class StopInsideAPulseWait : public testing::TestWithParam<std::tuple<PortAccess, uint32_t>> {};
@@ -166,7 +166,10 @@ TEST_P(StopInsideAPulseWait, SwitchesTheSocketOffWithinAQuarterOfASecondWhatever
     station.programmer.SetAccessNanoseconds(accessNanoseconds);
     station.programmer.SetFault(sim::ProgrammerFault::NoPulseAnswer);
     station.programmer.SetWriteLogEnabled(true);
-    StopInFirstPulseWait clock(station, programmer);
+    // While the station waits for the first pulse.
+    const uint64_t requestsBefore = station.programmer.PoweredPulseRequests();
+    StopWhen clock(station, programmer,
+                   [&](uint64_t) { return station.programmer.PoweredPulseRequests() > requestsBefore; });
 
     uint16_t progress = 0;
     EXPECT_EQ(programmer.ProgramDevice(&progress, PROGRAM_ARRAY, 0, 0), 1);
@@ -192,5 +195,28 @@ INSTANTIATE_TEST_SUITE_P(PortSpeeds, StopInsideAPulseWait,
                              return std::string(std::get<0>(info.param) == PortAccess::Direct ? "Direct_" : "Driver_") +
                                     std::to_string(std::get<1>(info.param)) + "ns";
                          });
+
+// The power waits (a socket's discharge of a second, a read level's settling) hold neither a stop
+// nor the window: a stop 100 ms into the discharge between two power-ups of an identification
+// ends it within a quarter of a second, the socket off, and it fails as stopped.
+TEST_P(KeepAlive, AStopInsideADischargeEndsTheOperationWithinAQuarterOfASecond) {
+    station.programmer.InsertBlankPart(*programmer.FindByName("XC1765D"));
+    const size_t modesBefore = station.programmer.PowerModeHistory().size();
+    uint64_t offSince = UINT64_MAX;
+    StopWhen clock(station, programmer, [&](uint64_t now) {
+        const std::vector<int>& modes = station.programmer.PowerModeHistory();
+        if (offSince == UINT64_MAX && modes.size() > modesBefore && modes.back() == 1) {
+            offSince = now;
+        }
+        return now >= offSince + 100'000;
+    });
+
+    EXPECT_FALSE(programmer.Identify(true));
+
+    ASSERT_NE(clock.stoppedAt, UINT64_MAX);
+    EXPECT_LE(station.clock.NowMicroseconds() - clock.stoppedAt, 250'000u);
+    EXPECT_EQ(programmer.failureText, kStoppedText);
+    EXPECT_EQ(station.programmer.PowerModeHistory().back(), 1);
+}
 
 }  // namespace

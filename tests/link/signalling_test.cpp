@@ -4,6 +4,7 @@
 #include "platform/platform_value.h"
 #include "recording_port.h"
 #include "virtual_time.h"
+#include "wire/delay.h"
 
 namespace {
 
@@ -92,15 +93,44 @@ TEST_F(DirectSignallingTest, AddressClockByPowerMode) {
     EXPECT_EQ(port.Writes(), (Writes{D(0xC9), D(0xC8)}));
 }
 
-TEST(DelayTest, WaitsAtLeastTheGivenMilliseconds) {
+// Registers whose KeepGoing notes when it was asked, and answers false from `stopAt` on.
+class WatchedRegisters final : public wire::Registers {
+public:
+    explicit WatchedRegisters(sim::VirtualClock& clock) : clock(clock) {}
+    void Data(uint8_t) override {}
+    void Control(uint8_t) override {}
+    uint8_t Status() override { return 0xFF; }
+    bool KeepGoing() override {
+        asked.push_back(clock.NowMicroseconds());
+        return clock.NowMicroseconds() < stopAt;
+    }
+
+    std::vector<uint64_t> asked;
+    uint64_t stopAt = UINT64_MAX;
+
+private:
+    sim::VirtualClock& clock;
+};
+
+TEST(DelayTest, RunsItsFullTimeAskingTheWatchEvery50MsAndEndsAtTheFirstStop) {
     VirtualTime time;
+    WatchedRegisters registers(time.clock);
     time.clock.Advance(1500);   // 1.5 ms into the run
-    Delay(3);
-    EXPECT_GE(time.clock.NowMicroseconds(), 4000u);
-    uint64_t before = time.clock.NowMicroseconds();
-    Delay(0);
-    Delay(-5);
-    EXPECT_EQ(time.clock.NowMicroseconds(), before);
+    EXPECT_TRUE(Delay(registers, 3));
+    EXPECT_EQ(time.clock.NowMicroseconds(), 4500u);
+    EXPECT_TRUE(Delay(registers, 0));
+    EXPECT_TRUE(Delay(registers, -5));
+    EXPECT_TRUE(registers.asked.empty()) << "a short wait asks nothing";
+
+    EXPECT_TRUE(Delay(registers, 1000));
+    EXPECT_EQ(time.clock.NowMicroseconds(), 1'004'500u);
+    ASSERT_EQ(registers.asked.size(), 19u);
+    EXPECT_EQ(registers.asked.front(), 54'500u);
+    EXPECT_EQ(registers.asked.back(), 954'500u);
+
+    registers.stopAt = time.clock.NowMicroseconds() + 120'000;
+    EXPECT_FALSE(Delay(registers, 1000));
+    EXPECT_EQ(time.clock.NowMicroseconds(), 1'154'500u);
 }
 
 }  // namespace

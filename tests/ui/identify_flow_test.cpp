@@ -160,7 +160,8 @@ TEST_P(IdentifyFlow, FailedPresenceCheckTellsWhyAndChangesNothingElse) {
 INSTANTIATE_TEST_SUITE_P(PortAccess, IdentifyFlow, ::testing::Values(PortAccess::Direct, PortAccess::Driver),
                          PortAccessName);
 
-// Watches the status line while an operation runs, through the window's own controls.
+// Watches the status line while an operation runs, through the window's own controls: each step
+// it shows once, however often a wait repaints it.
 class StatusLineSpy : public StatusLineWindow {
 public:
     StatusLineSpy(MainDialog& window, QWidget& label, QWidget& text, QLabel& nameLine)
@@ -170,9 +171,14 @@ public:
     void SetStatusLineProgress(int percent) override { window.SetStatusLineProgress(percent); }
     void RepaintStatusLine() override {
         window.RepaintStatusLine();
-        if (!label.isHidden() && !text.isHidden()) {
-            shownTexts.push_back(qobject_cast<QLabel*>(&text)->text().toStdString());
-            nameLines.push_back(nameLine.text().toStdString());
+        if (label.isHidden() || text.isHidden()) {
+            return;
+        }
+        const std::string shown = qobject_cast<QLabel*>(&text)->text().toStdString();
+        const std::string name = nameLine.text().toStdString();
+        if (shownTexts.empty() || shown != shownTexts.back() || name != nameLines.back()) {
+            shownTexts.push_back(shown);
+            nameLines.push_back(name);
         }
     }
     std::vector<std::string> shownTexts;

@@ -4,12 +4,14 @@
 #include <QComboBox>
 #include <QKeyEvent>
 
+#include "listed_ports.h"
 #include "station_window_fixture.h"
 
 namespace {
 
 class PortSelector : public StationWindowInEachMode {
 protected:
+
     QComboBox* Ports() { return Find<QComboBox>("portSelector"); }
     void PressKey(int key) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
@@ -56,7 +58,8 @@ TEST_P(PortSelector, BaseOutsideTheListStaysUntilAnEntryIsPicked) {
 TEST_P(PortSelector, OtherPortsOfTheMachineFollowTheClassicEntries) {
     Insert("XC1765D");
     simulated.programmer.PlugInto(0xD010);
-    Window().AddPortEntries({0x278, 0xD010, 0xE800, 0});   // a classic base is not offered twice
+    // A classic base is not offered twice.
+    Window().AddPortEntries({ListedPort(0x278), ListedPort(0xD010), ListedPort(0xE800), ListedUsbBridge(1, 3)});
     ASSERT_EQ(Ports()->count(), 6);
     EXPECT_EQ(Ports()->itemText(3), "LPT4 (0xD010)");
     EXPECT_EQ(Ports()->itemText(4), "LPT5 (0xE800)");
@@ -71,6 +74,30 @@ TEST_P(PortSelector, OtherPortsOfTheMachineFollowTheClassicEntries) {
     // A saved base that is one of them is shown at start.
     programmer.portBase = 0xE800;
     Window().AddPortEntries({});
+    EXPECT_EQ(Ports()->currentIndex(), 4);
+}
+
+// Several USB bridges are named by their ppdev nodes; the operator's choice of one is told to the
+// port driver before it learns the bridges' base, and the bridge kept is shown at start.
+TEST_P(PortSelector, SeveralUsbBridgesAreEachOffered) {
+    std::vector<unsigned> told;
+    MainDialog& window = Window();
+    window.chooseUsbBridge = [&told](unsigned usbBridge) { told.push_back(usbBridge); };
+    window.AddPortEntries({ListedUsbBridge(1, 1), ListedUsbBridge(2, 2)});
+    ASSERT_EQ(Ports()->count(), 5);
+    EXPECT_EQ(Ports()->itemText(3), "LPT4 (USB, /dev/parport1)");
+    EXPECT_EQ(Ports()->itemText(4), "LPT5 (USB, /dev/parport2)");
+
+    emit Ports()->activated(4);
+    EXPECT_EQ(programmer.portBase, driver::kUsbBridgeBase);
+    EXPECT_EQ(window.usbBridge, 2u);
+    emit Ports()->activated(3);
+    emit Ports()->activated(0);
+    EXPECT_EQ(told, (std::vector<unsigned>{2, 1}));
+
+    programmer.portBase = driver::kUsbBridgeBase;
+    window.usbBridge = 2;
+    window.AddPortEntries({});
     EXPECT_EQ(Ports()->currentIndex(), 4);
 }
 

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "driver/port_driver.h"
+#include "listed_ports.h"
 #include "platform/platform_value.h"
 #include "platform/profile_file.h"
 #include "scripted_operator.h"
@@ -71,6 +72,7 @@ protected:
         StationObjects station(platform::kDirectPortFamilyVersion, &simulated.programmer, driver::kDefaultPortBase,
                                operatorScript);
         EXPECT_EQ(station.app.SettingsPath(), settingsPath);
+        station.app.otherPorts = otherPorts;
         bool operated = false;
         std::function<void()> whenOpen = [&] {
             MainDialog* window = OpenMainDialog();
@@ -98,6 +100,7 @@ protected:
     fs::path folder;
     std::string settingsPath;
     std::optional<std::string> savedConfigHome;
+    std::vector<driver::ParallelPort> otherPorts;
     uint16_t portBaseShown = 0;
     int selectorIndex = -1;
     uint16_t portBaseAtExit = 0;
@@ -147,6 +150,21 @@ TEST_F(StartUpSettings, PortChosenByTheOperatorReachesTheFile) {
     });
     EXPECT_EQ(portBaseAtExit, 0x278);
     EXPECT_EQ(Settings(), "[Settings]\nPort Address=632\n");
+}
+
+TEST_F(StartUpSettings, TheUsbBridgeChosenAmongSeveralIsKeptBesideThePort) {
+    otherPorts = {ListedUsbBridge(1, 1), ListedUsbBridge(2, 2)};
+    WriteSettings("[Settings]\nPort Address=0\nUSB Bridge=2\n");
+    Run([](MainDialog& window) { emit window.findChild<QComboBox*>("portSelector")->activated(3); });
+    EXPECT_EQ(selectorIndex, 4);
+    EXPECT_EQ(Settings(), "[Settings]\nPort Address=0\nUSB Bridge=1\n");
+
+    // One bridge: its settings stay as they were.
+    otherPorts = {ListedUsbBridge(1, 1)};
+    WriteSettings("[Settings]\nPort Address=0\n");
+    Run();
+    EXPECT_EQ(selectorIndex, 3);
+    EXPECT_EQ(Settings(), "[Settings]\nPort Address=0\n");
 }
 
 TEST_F(StartUpSettings, SettingIsWrittenBackHoweverTheWindowEnds) {

@@ -43,7 +43,9 @@ int RunStation(int& argc, char** argv) {
     StationObjects station(port.PlatformVersion(), port.DirectPort(), portBase, operatorServices, port.Priority());
     // The two windows stand side by side; closed, the simulator's comes back from the window menu.
     station.app.placeWindow = [&simulatorWindow](QWidget& window) { simulatorWindow.StandBeside(window); };
-    station.app.otherPortBases = {kSimulatedCardPortBase};
+    driver::ParallelPort card;
+    card.base = kSimulatedCardPortBase;
+    station.app.otherPorts = {card};
     station.app.AddWindowMenuEntry("&Simulated programmer...", [&simulatorWindow] { simulatorWindow.ShowBesideStation(); });
     OfferCascadeWindow(station, operatorServices);
     // Only scripts/screenshots.sh sets this: it drives the window through its review screenshots.
