@@ -31,9 +31,13 @@ bool RemoteSocketControl::Send(const SocketMessage& message, SocketMessage& answ
 }
 
 uint32_t RemoteSocketControl::PutPart(const SimulatedProm& part) {
+    // Cut or padded (erased) to the type's size, as the socket takes a part: a chip file holds
+    // exactly that many bytes.
+    SimulatedProm sized = part;
+    sized.contents.resize(part.type.sizeBits / 8, 0xFF);
     std::string contents;
     std::string unused;
-    if (!ChipFileContents(part, contents, unused)) {
+    if (!ChipFileContents(sized, contents, unused)) {
         return 0;
     }
     return PutText(contents);
@@ -101,8 +105,9 @@ bool RemoteSocketControl::SaveChipFile(const std::string& chipFile, std::string&
     if (Send({kSaveChipFile, {PutText(chipFile), 0, 0}, {}}, answer)) {
         return true;
     }
-    error = answer.kind == kSimulatorAnswer ? answer.text
-                                            : "chip file " + chipFile + ": the simulator's port driver stopped";
+    error = answer.kind == kSimulatorAnswer
+                ? answer.text
+                : "chip file " + chipFile + ": not written: the simulator's port driver stopped with the part in its socket";
     return false;
 }
 

@@ -91,6 +91,12 @@ void SimulatorProcess::End() {
 }
 
 bool SimulatorProcess::Exchange(const driver::SocketMessage& message, driver::SocketMessage& answer) {
+    // A part that died with its program is not there to save: another program's empty socket is
+    // no answer for it, until a part is put in again.
+    if (partLost && message.kind == kSaveChipFile) {
+        return false;
+    }
+    partLost = partLost && message.kind != kInsertPart;
     if (!Running() && (unloaded || !Start())) {
         return false;
     }
@@ -112,7 +118,8 @@ bool SimulatorProcess::Handle(uint32_t code, const uint8_t* in, uint32_t inSize,
             break;
         case driver::DriverConnection::Outcome::Ended:
             End();
-            portError = driver::LostPortText(driver::PortBaseText(portBase), why);
+            partLost = true;
+            portError = driver::LostPortText("at " + driver::PortBaseText(portBase), why);
             succeeded = false;
             break;
         }

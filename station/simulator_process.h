@@ -54,6 +54,7 @@ private:
     RemoteSocketControl control;
     std::unique_ptr<driver::DriverConnection> connection;
     pid_t pid = -1;
+    bool partLost = false;   // a program ended under a request with the part inside it, none put in since
     bool unloaded = false;
     std::string portError;
 };

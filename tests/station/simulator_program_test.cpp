@@ -125,6 +125,9 @@ TEST_F(SimulatorProgramTest, ProgramsThroughTheProgramAndTheControlsSeeAndChange
     EXPECT_FALSE(Run(Operation::Read));
     EXPECT_FALSE(process->Control().PartInSocket());
     EXPECT_GT(process->Clock().NowMicroseconds(), 1'000'000u) << "the program's time is this process's";
+    // A part given without contents goes in blank, as the socket takes it.
+    process->Control().InsertPart(Part({}));
+    EXPECT_EQ(process->Control().PartInSocket()->contents, erased);
 }
 
 // Each operation with the program killed at spread requests and at spread "go on?" questions
@@ -152,6 +155,9 @@ TEST_F(SimulatorProgramTest, AProgramKilledAtAnyRequestIsAPortLostNeverASuccess)
                     (inside ? killing->questions : killing->requests) + at;
                 EXPECT_FALSE(Run(operation));
                 EXPECT_TRUE(killing->killed);
+                std::string error;
+                EXPECT_FALSE(process->Control().SaveChipFile("/nonexistent/part.chip", error));
+                EXPECT_NE(error.find("not written: the simulator's port driver stopped"), std::string::npos) << error;
                 EXPECT_NE(programmer->EndedText().find("the port driver stopped (killed by SIGKILL)"), std::string::npos)
                     << programmer->EndedText() << " / " << programmer->failureText;
                 killing->killAtQuestion = killing->killAtRequest = 0;
