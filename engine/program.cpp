@@ -196,7 +196,7 @@ int32_t Programmer::ProgramDevice(uint16_t* progress, uint32_t options, uint32_t
     uint16_t verifyProgress = 0;
     if (!failed) {
         // It names what failed in it itself.
-        failed = VerifyDevice(&verifyProgress, buffer.get()) != 0;
+        failed = VerifyDevice(&verifyProgress, buffer.get(), "programming") != 0;
     }
     if (!failed) {
         return 0;

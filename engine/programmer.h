@@ -131,8 +131,9 @@ public:
 
     // --- engine/: verify and programming
     // Compares the part with `data`, which holds `bufferLength` bytes; the part's bytes beyond
-    // them must be erased (0xFF).
-    int32_t VerifyDevice(uint16_t* progress, const uint8_t* data);
+    // them must be erased (0xFF). `run` names the run in a failure that tells when the part
+    // changed: the operator's compare, or the programming whose last pass it is.
+    int32_t VerifyDevice(uint16_t* progress, const uint8_t* data, const char* run = "compare");
     int32_t ProgramDevice(uint16_t* progress, uint32_t options, uint32_t startWord, uint32_t endWord);
     // Reads the part and compares it with the buffer before anything is programmed: true when
     // every 0 the part holds is a 0 in the buffer too. Otherwise false, with what was found in

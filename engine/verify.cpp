@@ -130,7 +130,7 @@ bool VerifySerial(Programmer& programmer, uint16_t& progress, const ArrayImage& 
 // A compare passes only when the part answered to its end and is still the part compared: a
 // pulled part reads as erased, and a port whose card is gone as all zeros. A plain part's /CEO
 // must have gone low after its last bit.
-bool PartAnsweredToTheEnd(Programmer& programmer, const ArrayImage& image) {
+bool PartAnsweredToTheEnd(Programmer& programmer, const ArrayImage& image, const char* run) {
     const uint32_t length = programmer.currentDevice->sizeBits / 8;
     const PartAnswer answer = CheckPartStillAnswers(programmer, length, image);
     if (answer == PartAnswer::Answers) {
@@ -138,7 +138,7 @@ bool PartAnsweredToTheEnd(Programmer& programmer, const ArrayImage& image) {
     }
     programmer.failureText = answer == PartAnswer::PartGone && !IsExtended(*programmer.currentDevice)
                                  ? "/CEO did not go Low after successful Margin Verify Part Compare"
-                                 : PartAnswerText(programmer, answer, "compare");
+                                 : PartAnswerText(programmer, answer, run);
     return false;
 }
 
@@ -153,7 +153,7 @@ bool DriverPath::VerifyArray(uint16_t& progress, const ArrayImage& image) {
     return VerifyByDriver(programmer, progress, image);
 }
 
-int32_t Programmer::VerifyDevice(uint16_t* progress, const uint8_t* data) {
+int32_t Programmer::VerifyDevice(uint16_t* progress, const uint8_t* data, const char* run) {
     *progress = 0;
     failureText.clear();
     if (!currentDevice) {
@@ -170,13 +170,13 @@ int32_t Programmer::VerifyDevice(uint16_t* progress, const uint8_t* data) {
 
     const ArrayImage image{data, bufferLength};
     // A compare that looked at nothing (no driver) has its progress at 0 and fails on that.
-    bool matched = Path().VerifyArray(*progress, image) && (*progress < 100 || PartAnsweredToTheEnd(*this, image));
+    bool matched = Path().VerifyArray(*progress, image) && (*progress < 100 || PartAnsweredToTheEnd(*this, image, run));
 
     SetStatusText("Power Off - Part Verify");
     SetPowerMode(POWER_OFF, supply);
     HideStatusLine();
     if (!matched) {
-        NameWhatFailed(*this, "compare");
+        NameWhatFailed(*this, run);
     }
     if (link.AccessLost()) {
         // What was read after the port went away says nothing of the part.

@@ -313,6 +313,7 @@ TEST_P(ProgramOnStation, AFailedWordOrCompareNamesTheProgrammerOrThePartThatFail
         std::function<void(sim::SimulatedProm&)> fault;
         std::string direct;
         std::string driver;
+        const char* type = "XC17S05";
     };
     const std::string noProgrammer =
         "Programmer not present. If programmer is connected, check battery and cable (if used)";
@@ -321,6 +322,12 @@ TEST_P(ProgramOnStation, AFailedWordOrCompareNamesTheProgrammerOrThePartThatFail
          [this](sim::SimulatedProm&) { station.programmer.RemovePartAfter(200'000); },
          "No XC17S05 answers in the socket any more: the PROM was taken out or replaced during the programming",
          "No XC17S05 answers in the socket any more: the PROM was taken out or replaced during the programming"},
+        // Without a read-back the pulses go on into the empty socket; the last pass finds it.
+        {"part pulled among the words of a part without read-back",
+         [this](sim::SimulatedProm&) { station.programmer.RemovePartAfter(200'000); },
+         "No XC1765D answers in the socket any more: the PROM was taken out or replaced during the programming",
+         "No XC1765D answers in the socket any more: the PROM was taken out or replaced during the programming",
+         "XC1765D"},
         {"flat battery: the margin verify finds the weak cells",
          [this](sim::SimulatedProm&) { station.programmer.SetFault(sim::ProgrammerFault::FlatBattery); },
          noProgrammer, noProgrammer},
@@ -330,7 +337,7 @@ TEST_P(ProgramOnStation, AFailedWordOrCompareNamesTheProgrammerOrThePartThatFail
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         station.programmer.SetFault(sim::ProgrammerFault::None);
-        sim::SimulatedProm& part = InsertAndIdentify("XC17S05");
+        sim::SimulatedProm& part = InsertAndIdentify(c.type);
         c.fault(part);
         std::vector<uint8_t> image = RandomImage(8192, 18);
         image[0] = 0x00;

@@ -62,8 +62,9 @@ TEST_F(PartChangedMidRun, ABlankPartPutInDuringTheVerifyIsNoPartProgrammed) {
     SwapWhenShown swap(Window(), simulated.programmer, "Part Verify: 50%", blank);
     Click("programButton");
     ASSERT_TRUE(swap.swapped);
+    // The verify is the programming run's last pass: the run is named, not the pass.
     EXPECT_EQ(OnlyMessage().text, "Device did not program correctly: The PROM was changed or replaced during the "
-                                  "compare: it no longer reads as it did");
+                                  "programming: it no longer reads as it did");
     EXPECT_EQ(OnlyMessage().caption, "Device Programming Error");
     EXPECT_TRUE(SocketHolds(blank));
 }
