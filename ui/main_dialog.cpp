@@ -266,6 +266,10 @@ bool MainDialog::ProgrammerAnswers() {
                                          programmer.link.AccessLost() ? MessageIcon::Stop : MessageIcon::None,
                                          MessageButtons::Ok);
         }
+        if (programmer.link.AccessLost()) {
+            // Whatever the panel said of the part shown is not known of what is in the socket now.
+            ui->promBlankLine->setText(QString::fromStdString(BlankLine(BlankVerdict::NotChecked)));
+        }
         return false;
     }
     return true;

@@ -61,6 +61,13 @@ TEST_P(FaultMidway, EndsWithTheReasonAndLeavesTheWindowUsable) {
         EXPECT_EQ(later.caption, "Unsaved PROM Read");   // the partly read buffer is still guarded
     }
     EXPECT_EQ(Text("promNameLine"), "PROM name: XC1765D");
+
+    // Lost before the command's check: the panel vouches no more for what is in the socket.
+    if (fault == sim::ProgrammerFault::PortLost) {
+        simulated.programmer.SetFault(fault);
+        Click(command);
+        EXPECT_EQ(Text("promBlankLine"), "PROM blank: Not checked");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, FaultMidway,
