@@ -1,39 +1,21 @@
 // Program with verify through the engine against the simulated programmer, in direct mode and
 // through the port driver: real CPU time, simulated register accesses per second and the
 // hardware time the simulated station would take.
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
-#include <memory>
-#include <random>
 
-#include "engine/programmer.h"
-#include "platform/platform_value.h"
-#include "station/simulated_station.h"
+#include "engine_on_simulator.h"
 
 namespace {
 
-enum class Mode { Direct, Driver };
-
 void ProgramAndVerify(benchmark::State& state, const char* typeName, Mode mode) {
     sim::SimulatedStation station;
-    auto programmer =
-        mode == Mode::Direct
-            ? std::make_unique<Programmer>(platform::kDirectPortFamilyVersion, &station.programmer)
-            : std::make_unique<Programmer>(platform::kDriverFamilyVersion);
-    const PromDevice* type = programmer->FindByName(typeName);
-    if (!type) {
-        state.SkipWithError("unknown type");
+    const auto programmer = ProgrammerOnPart(state, station, typeName, mode, Contents::Erased);
+    if (!programmer) {
         return;
     }
-    station.programmer.InsertBlankPart(*type);
-    if (!programmer->Identify(true)) {
-        state.SkipWithError("part not identified");
-        return;
-    }
-    std::mt19937 random(1);
-    std::generate_n(programmer->buffer.get(), programmer->bufferLength,
-                    [&random] { return static_cast<uint8_t>(random()); });
+    const PromDevice* type = programmer->currentDevice;
+    const std::vector<uint8_t> image = BenchContents(programmer->bufferLength, Contents::Random);
+    std::copy(image.begin(), image.end(), programmer->buffer.get());
 
     uint64_t accesses = 0;
     uint64_t simulatedMicroseconds = 0;

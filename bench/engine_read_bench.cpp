@@ -1,43 +1,18 @@
 // Read and blank check through the engine against the simulated programmer, in direct mode
 // and through the port driver: real CPU time, simulated register accesses per second and the
 // hardware time the simulated station would take.
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <memory>
-#include <random>
-
-#include "engine/programmer.h"
-#include "platform/platform_value.h"
-#include "station/simulated_station.h"
+#include "engine_on_simulator.h"
 
 namespace {
 
-enum class Mode { Direct, Driver };
 enum class Operation { Read, BlankCheck };
 
 void EngineStream(benchmark::State& state, const char* typeName, Mode mode, Operation operation) {
     sim::SimulatedStation station;
-    auto programmer =
-        mode == Mode::Direct
-            ? std::make_unique<Programmer>(platform::kDirectPortFamilyVersion, &station.programmer)
-            : std::make_unique<Programmer>(platform::kDriverFamilyVersion);
-    const PromDevice* type = programmer->FindByName(typeName);
-    if (!type) {
-        state.SkipWithError("unknown type");
-        return;
-    }
     // A blank part makes the blank check stream the whole array; the read gets random data.
-    sim::SimulatedProm part;
-    part.type = *type;
-    part.contents.assign(type->sizeBits / 8, 0xFF);
-    if (operation == Operation::Read) {
-        std::mt19937 random(1);
-        for (uint8_t& b : part.contents) b = static_cast<uint8_t>(random());
-    }
-    station.programmer.InsertPart(part);
-    if (!programmer->Identify(true)) {
-        state.SkipWithError("part not identified");
+    const auto programmer = ProgrammerOnPart(state, station, typeName, mode,
+                                             operation == Operation::Read ? Contents::Random : Contents::Erased);
+    if (!programmer) {
         return;
     }
 

@@ -2,38 +2,21 @@
 // accesses of the check after a read of a part of random data, against the look it replaced
 // (/CEO for a plain part, the identifier's power-up for an extended one), and that difference in
 // milliseconds at 1 µs an access.
-#include <benchmark/benchmark.h>
-
-#include <memory>
-#include <random>
 #include <vector>
 
 #include "engine/access_path.h"
 #include "engine/part_still_answers.h"
-#include "engine/programmer.h"
-#include "platform/platform_value.h"
-#include "station/simulated_station.h"
+#include "engine_on_simulator.h"
 
 namespace {
 
-enum class Mode { Direct, Driver };
-
 void SamePartCheck(benchmark::State& state, const char* typeName, Mode mode) {
     sim::SimulatedStation station;
-    auto programmer = mode == Mode::Direct
-                          ? std::make_unique<Programmer>(platform::kDirectPortFamilyVersion, &station.programmer)
-                          : std::make_unique<Programmer>(platform::kDriverFamilyVersion);
-    const PromDevice* type = programmer->FindByName(typeName);
-    sim::SimulatedProm part;
-    part.type = *type;
-    part.contents.resize(type->sizeBits / 8);
-    std::mt19937 random(1);
-    for (uint8_t& b : part.contents) b = static_cast<uint8_t>(random());
-    station.programmer.InsertPart(part);
-    if (!programmer->Identify(true)) {
-        state.SkipWithError("part not identified");
+    const auto programmer = ProgrammerOnPart(state, station, typeName, mode, Contents::Random);
+    if (!programmer) {
         return;
     }
+    const PromDevice* type = programmer->currentDevice;
     const uint32_t total = type->sizeBits / 8;
     std::vector<uint8_t> read(total);
     const int16_t supply = type->programSupply;
