@@ -73,8 +73,7 @@ bool Station::InjectFault(std::string& error) {
 // A record or bitstream file by its name, any other file a chip file of the part's type.
 bool Station::BuildSwappedInPart(sim::SimulatedProm& part, std::string& error) const {
     const FaultChoice& fault = choice.fault;
-    part.type = fault.swapType ? *fault.swapType : *choice.simulatedParts[partInSocket].type;
-    part.contents.assign(part.type.sizeBits / 8, 0xFF);
+    part = sim::BlankPart(fault.swapType ? *fault.swapType : *choice.simulatedParts[partInSocket].type);
     const std::string& file = fault.swapFile;
     if (file.empty()) {
         return true;

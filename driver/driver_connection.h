@@ -21,6 +21,8 @@ public:
     DriverConnection& operator=(const DriverConnection&) = delete;
 
     bool Running() const { return socket >= 0; }
+    // The program's process while it runs; -1 otherwise.
+    pid_t Process() const { return socket >= 0 ? pid : -1; }
 
     enum class Outcome {
         Answered,   // `succeeded` and `returned` say how

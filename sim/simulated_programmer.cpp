@@ -449,11 +449,15 @@ void SimulatedProgrammer::InsertPart(const SimulatedProm& part) {
     state->socket.Insert(part, state->clock.NowMicroseconds());
 }
 
-void SimulatedProgrammer::InsertBlankPart(const PromDevice& type) {
+SimulatedProm BlankPart(const PromDevice& type) {
     SimulatedProm part;
     part.type = type;
     part.contents.assign(type.sizeBits / 8, 0xFF);
-    InsertPart(part);
+    return part;
+}
+
+void SimulatedProgrammer::InsertBlankPart(const PromDevice& type) {
+    InsertPart(BlankPart(type));
 }
 
 void SimulatedProgrammer::RemovePart() {

@@ -57,6 +57,9 @@ struct SimulatedProm {
     std::vector<uint32_t> deadBits;             // array bit indexes that never program
 };
 
+// A part of `type` with its array erased and its option bits unprogrammed.
+SimulatedProm BlankPart(const PromDevice& type);
+
 // Pulses that reached a part in programming mode and programmed nothing, by cause.
 struct RefusedPulses {
     uint64_t overVoltage = 0;    // 5 V selected where the part programs at 3.3 V

@@ -10,7 +10,6 @@ std::unique_ptr<Simulator> Simulator::Start(uint16_t portBase, bool direct, std:
     if (direct) {
         simulator->inProcess = std::make_unique<SimulatedStation>(portBase, true);
         simulator->ownControl = std::make_unique<LocalSocketControl>(simulator->inProcess->programmer);
-        simulator->control = simulator->ownControl.get();
         return simulator;
     }
     simulator->process = std::make_shared<SimulatorProcess>(portBase);
@@ -18,7 +17,6 @@ std::unique_ptr<Simulator> Simulator::Start(uint16_t portBase, bool direct, std:
         return nullptr;
     }
     platform::SetProcessClock(&simulator->process->Clock());
-    simulator->control = &simulator->process->Control();
     driver::PortChoice choice;
     choice.kind = driver::PortKind::Simulated;
     choice.base = portBase;
@@ -29,6 +27,10 @@ std::unique_ptr<Simulator> Simulator::Start(uint16_t portBase, bool direct, std:
         return nullptr;
     }
     return simulator;
+}
+
+SocketControl& Simulator::Control() {
+    return ownControl ? *ownControl : process->Control();
 }
 
 const driver::StationPort& Simulator::Port() const {

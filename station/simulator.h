@@ -23,7 +23,7 @@ public:
     Simulator(const Simulator&) = delete;
     Simulator& operator=(const Simulator&) = delete;
 
-    SocketControl& Control() { return *control; }
+    SocketControl& Control();
     const driver::StationPort& Port() const;
 
 private:
@@ -32,7 +32,6 @@ private:
     std::unique_ptr<SimulatedStation> inProcess;   // direct mode
     std::shared_ptr<SimulatorProcess> process;     // driver mode
     std::unique_ptr<SocketControl> ownControl;     // direct mode's
-    SocketControl* control = nullptr;
     std::unique_ptr<driver::StationPort> port;
 };
 

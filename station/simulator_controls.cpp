@@ -30,6 +30,11 @@ bool RemoteSocketControl::Send(const SocketMessage& message, SocketMessage& answ
     return exchange(message, answer) && answer.kind == kSimulatorAnswer && answer.fields[0] == 1;
 }
 
+bool RemoteSocketControl::Send(const SocketMessage& message) {
+    SocketMessage answer;
+    return Send(message, answer);
+}
+
 uint32_t RemoteSocketControl::PutPart(const SimulatedProm& part) {
     // Cut or padded (erased) to the type's size, as the socket takes a part: a chip file holds
     // exactly that many bytes.
@@ -52,40 +57,31 @@ uint32_t RemoteSocketControl::PutText(const std::string& text) {
 }
 
 void RemoteSocketControl::PlugInto(uint16_t portBase) {
-    SocketMessage answer;
-    Send({kPlugInto, {portBase, 0, 0}, {}}, answer);
+    Send({kPlugInto, {portBase, 0, 0}, {}});
 }
 
 void RemoteSocketControl::InsertPart(const SimulatedProm& part) {
-    SocketMessage answer;
-    Send({kInsertPart, {PutPart(part), 0, 0}, {}}, answer);
+    Send({kInsertPart, {PutPart(part), 0, 0}, {}});
 }
 
 void RemoteSocketControl::InsertBlankPart(const PromDevice& type) {
-    SimulatedProm blank;
-    blank.type = type;
-    blank.contents.assign(type.sizeBits / 8, 0xFF);
-    InsertPart(blank);
+    InsertPart(BlankPart(type));
 }
 
 void RemoteSocketControl::RemovePart() {
-    SocketMessage answer;
-    Send({kRemovePart, {}, {}}, answer);
+    Send({kRemovePart, {}, {}});
 }
 
 void RemoteSocketControl::SwapPartAfter(uint64_t accesses, std::optional<SimulatedProm> replacement) {
-    SocketMessage answer;
-    Send({kSwapPartAfter, {replacement ? PutPart(*replacement) : 0u, Low(accesses), High(accesses)}, {}}, answer);
+    Send({kSwapPartAfter, {replacement ? PutPart(*replacement) : 0u, Low(accesses), High(accesses)}, {}});
 }
 
 void RemoteSocketControl::SetFault(ProgrammerFault fault) {
-    SocketMessage answer;
-    Send({kSetFault, {static_cast<uint32_t>(fault), 0, 0}, {}}, answer);
+    Send({kSetFault, {static_cast<uint32_t>(fault), 0, 0}, {}});
 }
 
 void RemoteSocketControl::ScheduleMishap(Mishap mishap, uint64_t accesses) {
-    SocketMessage answer;
-    Send({kScheduleMishap, {static_cast<uint32_t>(mishap), Low(accesses), High(accesses)}, {}}, answer);
+    Send({kScheduleMishap, {static_cast<uint32_t>(mishap), Low(accesses), High(accesses)}, {}});
 }
 
 std::optional<SimulatedProm> RemoteSocketControl::PartInSocket() {
@@ -112,8 +108,7 @@ bool RemoteSocketControl::SaveChipFile(const std::string& chipFile, std::string&
 }
 
 void RemoteSocketControl::BelongsToChipFile(const std::string& chipFile) {
-    SocketMessage answer;
-    Send({kBelongsToChipFile, {PutText(chipFile), 0, 0}, {}}, answer);
+    Send({kBelongsToChipFile, {PutText(chipFile), 0, 0}, {}});
 }
 
 bool SimulatorControls::Answer(bool done, const std::string& why, uint32_t size) {

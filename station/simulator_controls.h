@@ -39,6 +39,7 @@ public:
 private:
     // Sends `message`: true when the program did it; `answer` holds its answer.
     bool Send(const driver::SocketMessage& message, driver::SocketMessage& answer);
+    bool Send(const driver::SocketMessage& message);
     // `part` put in the shared room: its size, 0 when it does not fit.
     uint32_t PutPart(const SimulatedProm& part);
     uint32_t PutText(const std::string& text);

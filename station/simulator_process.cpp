@@ -66,7 +66,7 @@ bool SimulatorProcess::Start() {
         return false;
     }
     std::string error;
-    pid = driver::LaunchDriverProgram(driver::kSimulatorProgram, ends[1], error);
+    const pid_t pid = driver::LaunchDriverProgram(driver::kSimulatorProgram, ends[1], error);
     ::close(ends[1]);
     connection = std::make_unique<driver::DriverConnection>(ends[0], pid, requests->Data());
     const int handed[] = {requests->Descriptor(), shared->Descriptor()};
@@ -87,7 +87,6 @@ void SimulatorProcess::End() {
         connection->End();
         connection.reset();
     }
-    pid = -1;
 }
 
 bool SimulatorProcess::Exchange(const driver::SocketMessage& message, driver::SocketMessage& answer) {

@@ -32,7 +32,7 @@ public:
     // The operator's hand on the simulated programmer; the program is started when it is not running.
     SocketControl& Control() { return control; }
     // The running program's process; -1 while none runs.
-    pid_t ProgramProcess() const { return pid; }
+    pid_t ProgramProcess() const { return connection ? connection->Process() : -1; }
 
     void OpenPort() override;
     void Unload() override;
@@ -53,7 +53,6 @@ private:
     std::unique_ptr<VirtualClock> clock;
     RemoteSocketControl control;
     std::unique_ptr<driver::DriverConnection> connection;
-    pid_t pid = -1;
     bool partLost = false;   // a program ended under a request with the part inside it, none put in since
     bool unloaded = false;
     std::string portError;
